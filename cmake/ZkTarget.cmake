@@ -1,0 +1,38 @@
+# Compiler settings every target of the project shares.
+add_library(zk_options INTERFACE)
+target_compile_options(zk_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
+  -Wno-missing-field-initializers)
+if(ZK_WERROR)
+  target_compile_options(zk_options INTERFACE -Werror)
+endif()
+if(ZK_SANITIZE)
+  target_compile_options(zk_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(zk_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# zk_library(NAME DIR... DEPS ...): a static library from the sources of its folders.
+function(zk_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB dir_sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND sources ${dir_sources})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC zk_options ${ARG_DEPS})
+endfunction()
+
+# zk_test(NAME DIR DEPS ...): one GoogleTest program from the sources of a test folder.
+function(zk_test name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
