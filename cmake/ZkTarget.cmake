@@ -36,3 +36,10 @@ function(zk_test name dir)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
+
+# Fuzzing: every library is instrumented for coverage so libFuzzer sees into it.
+if(ZK_FUZZ)
+  target_compile_options(zk_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(zk_options INTERFACE -fsanitize=address,undefined)
+endif()
