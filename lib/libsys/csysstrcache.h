@@ -1,0 +1,58 @@
+// The process-wide cache of released String buffers.
+//
+// Strings are made and destroyed in great numbers, so a released buffer is parked in one
+// of 30 slots instead of going back to the heap, and the next request that fits takes it.
+// Blocks come from the raw allocation routines (csysmem.h). Cached blocks stay until the
+// process ends. Not thread-safe: the cache belongs to the one GUI thread.
+#pragma once
+
+#include <cstdint>
+
+#include "libsys/csysmem.h"
+
+constexpr int StringBufferCacheSlots = 30;
+
+struct StringBufferCacheSlot {
+  char* block;             // nullptr: the slot is free
+  std::uint32_t capacity;  // size of block in bytes
+};
+
+// Zero-initialised before any constructor runs, so Strings built by static initialisers
+// find an empty cache. Use the functions below rather than the table.
+inline StringBufferCacheSlot stringBufferCache[StringBufferCacheSlots];
+
+// What takeStringBuffer does when the first fitting slot holds a larger block, or no slot
+// fits.
+char* takeResizedStringBuffer(StringBufferCacheSlot& slot, std::uint32_t size);
+char* takeFreshStringBuffer(std::uint32_t size);
+
+// A block of exactly size bytes: the first cached block of at least that size (cut to
+// size), else a fresh one. When no memory is left the fatal stop ends the operation; only
+// while break-pending is set does it return, and then the answer is nullptr.
+inline char* takeStringBuffer(std::uint32_t size) {
+  for (StringBufferCacheSlot& slot : stringBufferCache) {
+    if (slot.block == nullptr || slot.capacity < size) continue;
+    if (slot.capacity != size) return takeResizedStringBuffer(slot, size);
+    char* block = slot.block;
+    slot = {nullptr, 0};
+    return block;
+  }
+  return takeFreshStringBuffer(size);
+}
+
+// Parks block (of capacity bytes) in the first free slot, or frees it when all are taken.
+inline void giveBackStringBuffer(char* block, std::uint32_t capacity) {
+  for (StringBufferCacheSlot& slot : stringBufferCache) {
+    if (slot.block == nullptr) {
+      slot = {block, capacity};
+      return;
+    }
+  }
+  sysFree(block);
+}
+
+// For tests and diagnostics: a look at slot i (0 <= i < StringBufferCacheSlots).
+inline const StringBufferCacheSlot& stringBufferCacheSlot(int i) { return stringBufferCache[i]; }
+
+// For tests: frees every cached block, leaving the cache empty.
+void releaseStringBufferCache();
