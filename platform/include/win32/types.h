@@ -22,6 +22,15 @@ using LPCVOID = const void*;
 using LPSTR = char*;
 using LPCSTR = const char*;
 using HANDLE = void*;
+using LPBYTE = BYTE*;
+using LPDWORD = DWORD*;
+
+// Handles of windows and of the program's module; opaque, compared only with each other.
+struct HwndTag;
+using HWND = HwndTag*;
+struct HinstanceTag;
+using HINSTANCE = HinstanceTag*;
+using HMODULE = HINSTANCE;
 
 constexpr BOOL FALSE = 0;
 constexpr BOOL TRUE = 1;

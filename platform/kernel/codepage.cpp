@@ -1,0 +1,72 @@
+#include "layer/codepage.h"
+
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Code points of the bytes 0x80 to 0x9F; the rest of code page 1252 is Latin-1.
+constexpr char32_t High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
+};
+
+void appendUtf8(std::string& to, char32_t c) {
+  if (c < 0x80) {
+    to += static_cast<char>(c);
+  } else if (c < 0x800) {
+    to += static_cast<char>(0xC0 | (c >> 6));
+    to += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    to += static_cast<char>(0xE0 | (c >> 12));
+    to += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    to += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The locale name that the C library would use for LC_CTYPE.
+const char* ctypeLocaleName() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return "C";
+}
+
+// For a locale that is not installed: its name's code set part ("de_DE.UTF-8@euro").
+bool nameSaysUtf8(const char* name) {
+  const char* dot = std::strchr(name, '.');
+  if (dot == nullptr) return false;
+  std::string codeset;
+  for (const char* p = dot + 1; *p != '\0' && *p != '@'; ++p) {
+    if (*p != '-' && *p != '_')
+      codeset += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  }
+  return codeset == "utf8";
+}
+
+}  // namespace
+
+std::string utf8FromCp1252(std::string_view text) {
+  std::string result;
+  result.reserve(text.size() * 2);
+  for (char byte : text) {
+    auto c = static_cast<unsigned char>(byte);
+    appendUtf8(result, c >= 0x80 && c < 0xA0 ? High[c - 0x80] : c);
+  }
+  return result;
+}
+
+bool localeIsUtf8() {
+  locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return nameSaysUtf8(ctypeLocaleName());
+  bool utf8 = std::strcmp(nl_langinfo_l(CODESET, locale), "UTF-8") == 0;
+  freelocale(locale);
+  return utf8;
+}

@@ -1,0 +1,3 @@
+#include "win32/console.h"
+
+UINT GetConsoleOutputCP() { return 1252; }
