@@ -1,0 +1,127 @@
+#include "app/machidexplain.h"
+
+#include "app/getmachid.h"
+
+#include <string>
+
+namespace {
+
+constexpr UINT IdAddressBytes = 6;
+constexpr std::uint64_t Modulus32 = 0x100000000ull;
+
+String decimal(std::uint64_t value) { return String(std::to_string(value).c_str()); }
+
+String errorCode(DWORD status) { return String::fromInt(static_cast<std::int32_t>(status)); }
+
+// The address as "ip link" shows it: two digits per byte, ":" between them.
+String hardwareAddress(const IP_ADAPTER_INFO& adapter) {
+  if (adapter.AddressLength == 0) return String("(keine)");
+  String text;
+  for (UINT i = 0; i < adapter.AddressLength; ++i) {
+    if (i > 0) text += ':';
+    String byte = String::fromHex(adapter.Address[i]);
+    byte.pad(2, false, '0');
+    text += byte;
+  }
+  if (adapter.AddressLength > IdAddressBytes) {
+    text += " (" + String::fromInt(static_cast<std::int32_t>(adapter.AddressLength)) +
+            " Bytes; es z\xE4hlen die ersten sechs)";
+  } else if (adapter.AddressLength < IdAddressBytes) {
+    text += " (" + String::fromInt(static_cast<std::int32_t>(adapter.AddressLength)) +
+            " Bytes; die fehlenden z\xE4hlen als 0)";
+  }
+  return text;
+}
+
+String adapterUse(std::uint32_t number, const String& addressText, const StringArray& seen) {
+  if (number > 1) {
+    const std::uint32_t original = seen.find(addressText);
+    if (original != INONE) {
+      return "nicht verwendet: gleiche Adresse wie Adapter " +
+             String::fromInt(static_cast<std::int32_t>(original + 1));
+    }
+    return String("nicht verwendet (nur der erste Adapter z\xE4hlt)");
+  }
+  String part = macPart(addressText);
+  if (part.isEmpty())
+    return String("verwendet: MAC-Teil leer (die Adresse besteht nur aus Nullen)");
+  return "verwendet: MAC-Teil " + part;
+}
+
+String noAdapters(DWORD status) {
+  switch (status) {
+    case ERROR_NO_DATA:
+      return String("  keine: das System meldet keinen Netzwerkadapter.\n");
+    case ERROR_BUFFER_OVERFLOW:
+      return "  keine: die Adapter haben sich w\xE4hrend der Abfrage ge\xE4ndert (Fehler " +
+             errorCode(status) + "); bitte erneut aufrufen.\n";
+    case ERROR_NOT_ENOUGH_MEMORY:
+      return "  keine: kein Speicher f\xFCr die Adapterliste (Fehler " + errorCode(status) + ").\n";
+    default:
+      return "  keine: die Abfrage der Adapter ist fehlgeschlagen (Fehler " + errorCode(status) +
+             ").\n";
+  }
+}
+
+// Lists the adapters into text and collects the adapter list of the machine ID.
+void explainAdapters(String& text, StringArray& adapterList) {
+  text += "Netzwerkadapter, in der Reihenfolge, in der das System sie meldet:\n";
+  StringArray seen;
+  const DWORD status = visitAdapters([&](const IP_ADAPTER_INFO& adapter) {
+    const String addressText = adapterAddressText(adapter.Address);
+    const auto number = seen.count() + 1;
+    text += "  " + String::fromInt(static_cast<std::int32_t>(number)) + ". " + adapter.AdapterName +
+            "\n";
+    text += "     Hardwareadresse: " + hardwareAddress(adapter) + "\n";
+    text += String("     Hardware-Ger\xE4t: ") +
+            (IsAdapterHardwareBacked(adapter.AdapterName) ? "ja" : "nein") + "\n";
+    text += "     Adresstext: " + addressText + "\n";
+    text += "     " + adapterUse(number, addressText, seen) + "\n";
+    seen.append(addressText);
+    addAdapterAddress(adapterList, addressText);
+  });
+  if (status != ERROR_SUCCESS) text += noAdapters(status);
+}
+
+void explainDisk(String& text, const DiskGeometry& disk) {
+  const std::uint64_t product = std::uint64_t{disk.sectorsPerCluster} * disk.totalClusters;
+  const std::uint64_t product32 = product % Modulus32;
+  const std::int32_t number = diskNumber(disk);
+  text += "  Sektoren je Cluster: " + decimal(disk.sectorsPerCluster) + "\n";
+  text += "  Cluster insgesamt: " + decimal(disk.totalClusters) + "\n";
+  if (product != product32) {
+    text += "  Produkt: " + decimal(product) + "; in 32 Bit bleibt davon " + decimal(product32) +
+            " (Rest nach Teilen durch " + decimal(Modulus32) + ")\n";
+  } else {
+    text += "  Produkt: " + decimal(product) + " (passt in 32 Bit)\n";
+  }
+  text += "  als 32-Bit-Zahl mit Vorzeichen gelesen: " + String::fromInt(number);
+  if (number < 0) {
+    text += " (" + decimal(product32) + " - " + decimal(Modulus32) + ")\n";
+  } else {
+    text += " (unver\xE4ndert)\n";
+  }
+}
+
+}  // namespace
+
+String explainMachineId(String& id) {
+  String text;
+  StringArray adapterList;
+  explainAdapters(text, adapterList);
+
+  DiskGeometry disk;
+  const bool diskRead = readDiskGeometry(disk);
+  text += "\nLaufwerk c:\\:\n";
+  if (diskRead) {
+    explainDisk(text, disk);
+  } else {
+    text +=
+        "  Gr\xF6\xDF"
+        "e nicht lesbar; die Kennung hat keine Sektorzahl.\n";
+  }
+
+  id = composeMachineId(adapterList, diskRead ? &disk : nullptr);
+  text += "\nMaschinenkennung: " + (id.isEmpty() ? String("(leer)") : id) + "\n";
+  return text;
+}

@@ -1,0 +1,11 @@
+// The explanation of a machine ID for support: every adapter the system reports, which one
+// gave the ID its address part and how, the drive's geometry and how the sector count was
+// read, and the ID. A support person compares two of these to see why an ID changed.
+#pragma once
+
+#include "libsys/csysstr.h"
+
+// The explanation as lines ending in "\n" (code page 1252); the last line is
+// "Maschinenkennung: " followed by the ID, or by "(leer)" when it is empty. id receives the
+// ID, made from the same facts the text shows (so it is what GetMachineId gives for them).
+String explainMachineId(String& id);
