@@ -257,17 +257,14 @@ std::string germanWord(Sequence& seq) {
 
 char baseVowel(char umlaut) { return umlaut == Ae ? 'a' : (umlaut == Oe ? 'o' : 'u'); }
 
-// The words in pairs: (words[2i], words[2i + 1]).
-struct WordSet {
-  const char* label;
-  std::vector<std::string> words;
-};
+// Words in pairs: (words[2i], words[2i + 1]).
+using WordSet = std::vector<std::string>;
 
 // Independent words: most pairs differ in their first letter, as in sorting a list.
 WordSet randomPairs() {
   Sequence seq;
-  WordSet set{"random", {}};
-  for (std::size_t i = 0; i < 2 * PairCount; ++i) set.words.push_back(germanWord(seq));
+  WordSet set;
+  for (std::size_t i = 0; i < 2 * PairCount; ++i) set.push_back(germanWord(seq));
   return set;
 }
 
@@ -275,7 +272,7 @@ WordSet randomPairs() {
 // the plain vowel (the umlaut then decides after the whole text), or another last letter.
 WordSet latePairs() {
   Sequence seq;
-  WordSet set{"late", {}};
+  WordSet set;
   for (std::size_t i = 0; i < PairCount; ++i) {
     const std::string a = germanWord(seq);
     std::string b = a;
@@ -285,8 +282,8 @@ WordSet latePairs() {
     } else {
       b.back() = b.back() == 'e' ? 'n' : 'e';
     }
-    set.words.push_back(a);
-    set.words.push_back(b);
+    set.push_back(a);
+    set.push_back(b);
   }
   return set;
 }
@@ -294,7 +291,7 @@ WordSet latePairs() {
 // The same words as String, as UTF-16 for the ICU collator, as UTF-8 for ucol_strcollUTF8.
 struct CollationFixture {
   explicit CollationFixture(const WordSet& set) {
-    for (const std::string& w : set.words) {
+    for (const std::string& w : set) {
       strings.emplace_back(w.c_str());
       utf16.emplace_back(w.data(), static_cast<std::int32_t>(w.size()), "windows-1252");
       std::string u8;
@@ -316,7 +313,8 @@ const CollationFixture& fixture(bool late) {
 icu::Collator& icuGermanCollator() {
   static const std::unique_ptr<icu::Collator> collator = [] {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> c(icu::Collator::createInstance(icu::Locale::getGermany(), status));
+    std::unique_ptr<icu::Collator> c(
+        icu::Collator::createInstance(icu::Locale::getGermany(), status));
     if (U_FAILURE(status)) {
       std::fprintf(stderr, "ICU German collator: %s\n", u_errorName(status));
       std::exit(1);
@@ -456,8 +454,8 @@ int main(int argc, char** argv) {
     benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(c.name, c.run);
     if (fixed > 0) b->Iterations(fixed);
   }
-  benchmark::AddCustomContext("collation", "German table (String::compare); ICU " +
-                                               std::string(U_ICU_VERSION) + " de_DE");
+  benchmark::AddCustomContext(
+      "collation", "German table (String::compare); ICU " + std::string(U_ICU_VERSION) + " de_DE");
   benchmark::AddCustomContext("table~ICU random", agreement(false, tableCompare, icuCompare));
   benchmark::AddCustomContext("table~ICU late", agreement(true, tableCompare, icuCompare));
   benchmark::AddCustomContext("table~strcmp random", agreement(false, tableCompare, plainCompare));

@@ -8,8 +8,7 @@ namespace {
 bool pending = false;
 
 void copyMessage(char* to, const char* text) {
-  std::strncpy(to, text != nullptr ? text : "", EXCEPTION_BREAK::MessageSize - 1);
-  to[EXCEPTION_BREAK::MessageSize - 1] = '\0';
+  std::snprintf(to, EXCEPTION_BREAK::MessageSize, "%s", text != nullptr ? text : "");
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ constexpr OrderStep Same(int code) { return Same(code, code); }
 // Ascending German order by character code. Non-letters first, each with its own weight;
 // then the letters, a lower-case letter directly before its upper case and the accented
 // forms sharing their base letter's weight.
+// clang-format off
 constexpr OrderStep germanOrder[] = {
     Own(0, 8), Own(14, 31), Own(127), Own(129), Own(141), Own(143), Own(144), Own(157),
     Own(39), Own(45), Own(173), Own(150), Own(151), Own(32), Own(160), Own(9, 13),
@@ -84,6 +85,7 @@ constexpr OrderStep germanOrder[] = {
     Own(121), Same(159), Same(253), Same(255), Own(89), Same(221),                // y Y
     Own(122), Same(142), Same(158), Own(90),                                      // z Z
 };
+// clang-format on
 
 constexpr Table buildGermanWeights() {
   Table t{};

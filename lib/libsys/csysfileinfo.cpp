@@ -4,6 +4,17 @@
 #include "libsys/csyspath.h"
 #include "libsys/csystime.h"
 
+namespace {
+
+const char* const DefaultTitle =
+    "- - - Info \xFC"
+    "ber: - - -";
+const char* const SizeLine =
+    "Gr\xF6\xDF"
+    "e:\t%s Bytes";
+
+}  // namespace
+
 String groupedNumber(std::uint64_t value) {
   char digits[32];
   int count = 0;
@@ -21,8 +32,7 @@ String groupedNumber(std::uint64_t value) {
 
 void fileInfoText(const String& path, const String& version, const String& title,
                   SentenceArray& lines) {
-  lines.append(title.isEmpty() ? CSysSentence("- - - Info \xFC" "ber: - - -")
-                               : CSysSentence(title));
+  lines.append(title.isEmpty() ? CSysSentence(DefaultTitle) : CSysSentence(title));
   lines.append(CSysSentence("Datei:\t%s (%s)", nullptr, fileNamePart(path), parentDir(path)));
   lines.append(CSysSentence("Vers.:\t%s", nullptr, version));
   const CSysFileInfo info(path);
@@ -31,8 +41,8 @@ void fileInfoText(const String& path, const String& version, const String& title
     return;
   }
   const CSysTime modified = CSysTime::fromFileTime(info.modifyTime());
-  lines.append(CSysSentence("Datum:\t%s %s", nullptr, modified.date().text("."),
-                            modified.timeText(":")));
-  lines.append(CSysSentence("Gr\xF6\xDF" "e:\t%s Bytes", nullptr,
-                            groupedNumber(static_cast<std::uint64_t>(info.size()))));
+  lines.append(
+      CSysSentence("Datum:\t%s %s", nullptr, modified.date().text("."), modified.timeText(":")));
+  lines.append(
+      CSysSentence(SizeLine, nullptr, groupedNumber(static_cast<std::uint64_t>(info.size()))));
 }

@@ -45,7 +45,10 @@ bool COut::put(char c) {
 
 void COut::writeLine(const String& line) {
   if (line.isEmpty() || line == "\n") return;
-  ShowInfoBox(CSysSentence(line));
+  // The line is finished text: a "%" in it is shown, not taken for a directive.
+  String text(line);
+  text.replaceAll("%", "%%");
+  ShowInfoBox(CSysSentence(text));
 }
 
 void CBuf::writeLine(const String& line) {

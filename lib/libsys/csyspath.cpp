@@ -81,9 +81,7 @@ void splitPath(const String& path, String& dir, String& file) {
   file = fileText;
 }
 
-String fileNamePart(const String& path) {
-  return path.right(path.length() - fileNameStart(path));
-}
+String fileNamePart(const String& path) { return path.right(path.length() - fileNameStart(path)); }
 
 String getExtension(const String& path) {
   const std::uint32_t dot = extensionDot(path);
@@ -112,9 +110,8 @@ bool hasDirectory(const String& path) {
 }
 
 String currentDir() {
-  return layerText([](char* buffer, std::uint32_t size) {
-    return GetCurrentDirectoryA(size, buffer);
-  });
+  return layerText(
+      [](char* buffer, std::uint32_t size) { return GetCurrentDirectoryA(size, buffer); });
 }
 
 String tempDir() {
@@ -122,6 +119,8 @@ String tempDir() {
     return GetEnvironmentVariableA("TEMP", buffer, size);
   });
   if (dir.isEmpty()) dir = "c:\\tmp";
-  if (endsWith(dir, '\\')) dir = dir.left(dir.length() - 1);
+  // A drive root keeps its backslash: "c:" alone would be the drive's current directory.
+  const bool driveRoot = dir.length() == 3 && dir[1] == ':';
+  if (endsWith(dir, '\\') && !driveRoot) dir = dir.left(dir.length() - 1);
   return dir;
 }

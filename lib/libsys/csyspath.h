@@ -11,8 +11,8 @@
 String makePath(const String& dir, const String& name, const String& sub1 = STR_EMPTY,
                 const String& sub2 = STR_EMPTY);
 // The same, written into result (which may be one of the arguments).
-void makePath(String& result, const String& dir, const String& name,
-              const String& sub1 = STR_EMPTY, const String& sub2 = STR_EMPTY);
+void makePath(String& result, const String& dir, const String& name, const String& sub1 = STR_EMPTY,
+              const String& sub2 = STR_EMPTY);
 
 // The text before the last backslash; empty when there is none.
 String parentDir(const String& path);
@@ -44,5 +44,5 @@ bool hasDirectory(const String& path);
 String currentDir();
 
 // The directory named by the environment variable TEMP, else "c:\tmp"; one trailing
-// backslash removed ("c:\temp\" gives "c:\temp").
+// backslash removed ("c:\temp\" gives "c:\temp"), except from a drive root ("c:\").
 String tempDir();

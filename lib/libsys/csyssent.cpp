@@ -14,17 +14,17 @@ CSysSentence::CSysSentence() = default;
 
 CSysSentence::CSysSentence(const char* text) : String(text) {}
 
-CSysSentence::CSysSentence(const String& text, const char* key, const String& p1,
-                           const String& p2, const String& p3)
+CSysSentence::CSysSentence(const String& text, const char* key, const String& p1, const String& p2,
+                           const String& p3)
     : String(text), transKey(key) {
   addIfGiven(p1, 0);
   addIfGiven(p2, 1);
   addIfGiven(p3, 2);
 }
 
-CSysSentence::CSysSentence(const String& text, const char* key, const String& p1,
-                           const String& p2, const String& p3, const String& p4,
-                           const String& p5, const String& p6, const String& p7)
+CSysSentence::CSysSentence(const String& text, const char* key, const String& p1, const String& p2,
+                           const String& p3, const String& p4, const String& p5, const String& p6,
+                           const String& p7)
     : String(text), transKey(key) {
   params.append(p1);
   params.append(p2);
@@ -65,7 +65,21 @@ String CSysSentence::filled(const String& formatText) const {
 
 namespace {
 
+// Set while a report is being written. A hint stream whose sink resolves what it shows
+// would otherwise report the report's own text without end.
+bool reporting = false;
+
+class ReportingScope {
+ public:
+  ReportingScope() { reporting = true; }
+  ~ReportingScope() { reporting = false; }
+  ReportingScope(const ReportingScope&) = delete;
+  ReportingScope& operator=(const ReportingScope&) = delete;
+};
+
 void reportMissing(const CSysSentence& sentence) {
+  if (reporting) return;
+  const ReportingScope scope;
   hintStream << endMsg << "no translation: (";
   if (!sentence.key().isEmpty()) {
     hintStream << sentence.key() << ") \"" << static_cast<const String&>(sentence) << '"';

@@ -89,8 +89,7 @@ bool String::owns(const char* p) const {
   return at >= start && at <= start + len_;
 }
 
-void String::initFrom(const char* chars, std::uint32_t count, std::uint64_t capacity,
-                      int line) {
+void String::initFrom(const char* chars, std::uint32_t count, std::uint64_t capacity, int line) {
   len_ = 0;
   if (!takeBuffer(capacity, line)) return;
   if (count != 0) std::memcpy(buf_, chars, count);
@@ -176,12 +175,13 @@ String& String::operator=(const char* text) {
 }
 
 String& String::operator=(const SubString& range) {
-  const std::uint32_t n = range.count();
   if (&range.owner() == this) {
-    std::memmove(buf_, range.begin(), n);
-    truncate(n);
+    const SubString own(*this, range.position(), range.count());  // still inside?
+    std::memmove(buf_, own.begin(), own.count());
+    truncate(own.count());
     return *this;
   }
+  const std::uint32_t n = range.count();
   if (n >= cap_) {
     releaseBuffer();
     if (!takeBuffer(std::uint64_t{n} + SpareRoom, 420)) return *this;

@@ -59,19 +59,25 @@ class SubString {
 class String {
  public:
   // --- Construction (every buffer comes from the buffer cache) ------------------------
-  String();  // "", capacity 16
-  String(const char* text);        // copy; nullptr gives ""; capacity length + 16
-  String(const String& other);     // capacity other.length() + 16
-  String(const SubString& range);  // the range's characters; capacity count + 16
-  String(const char* text, std::uint32_t extraRoom);  // capacity length + extraRoom + 1
-  String(char ch, std::uint32_t count, std::uint32_t extraRoom);  // count copies of ch;
-                                                                  // capacity count + extraRoom + 1
-  // Takes over other's buffer; other is left empty (and usable).
+  // "", capacity 16.
+  String();
+  // A copy of text (nullptr gives ""), capacity length + 16.
+  String(const char* text);
+  // Capacity other.length() + 16, whatever other's capacity.
+  String(const String& other);
+  // The range's characters, capacity count + 16.
+  String(const SubString& range);
+  // A copy of text (nullptr gives ""), capacity length + extraRoom + 1.
+  String(const char* text, std::uint32_t extraRoom);
+  // count copies of ch, capacity count + extraRoom + 1.
+  String(char ch, std::uint32_t count, std::uint32_t extraRoom);
+  // Takes over other's buffer and capacity; other is left empty and usable.
   String(String&& other) noexcept;
-  virtual ~String();  // gives the buffer back to the buffer cache
+  // Gives the buffer back to the buffer cache.
+  virtual ~String();
 
-  static String fromInt(std::int32_t value);    // decimal, "-" for negatives, "0" for zero
-  static String fromHex(std::uint32_t value);   // upper-case hex digits, no prefix, "0" for zero
+  static String fromInt(std::int32_t value);   // decimal, "-" for negatives, "0" for zero
+  static String fromHex(std::uint32_t value);  // upper-case hex digits, no prefix, "0" for zero
   // As appendDouble into an empty String; a value > 0 gets a leading "+" when plus is set.
   static String fromDouble(double value, int decimals, bool plus = false);
 
@@ -82,16 +88,14 @@ class String {
   // The characters as a zero-terminated text; valid until this String changes.
   const char* c_str() const { return buf_; }
   // i must be < length(); see the class comment for what happens otherwise.
-  char operator[](std::uint32_t i) const {
-    return i < len_ ? buf_[i] : readOutOfRange();
-  }
+  char operator[](std::uint32_t i) const { return i < len_ ? buf_[i] : readOutOfRange(); }
   char& operator[](std::uint32_t i) { return i < len_ ? buf_[i] : writeOutOfRange(); }
   char firstChar() const { return buf_[0]; }  // 0 for ""
 
   // --- Assignment and appending --------------------------------------------------------
   String& operator=(const String& other);
   String& operator=(String&& other) noexcept;
-  String& operator=(const char* text);  // nullptr gives ""
+  String& operator=(const char* text);        // nullptr gives ""
   String& operator=(const SubString& range);  // a range of this String itself is allowed
   void clear() {
     len_ = 0;
@@ -157,9 +161,7 @@ class String {
   // Replaces the characters at range (position and count within this String) by count
   // chars, which may lie inside this String's own buffer.
   void replace(const SubString& range, const char* chars, std::uint32_t count);
-  void replace(const SubString& range, const String& text) {
-    replace(range, text.buf_, text.len_);
-  }
+  void replace(const SubString& range, const String& text) { replace(range, text.buf_, text.len_); }
   // Replaces each occurrence of oldText, scanning on behind each inserted text, at most
   // 1001 times (an empty oldText thus inserts newText 1001 times). Answers the number made.
   std::uint32_t replaceAll(const String& oldText, const String& newText);

@@ -155,8 +155,8 @@ String String::fromInt(std::int32_t value) {
   char* p = text + sizeof text;
   *--p = '\0';
   // The magnitude as unsigned, so that INT32_MIN needs no positive counterpart.
-  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
-                                      : static_cast<std::uint32_t>(value);
+  std::uint32_t magnitude =
+      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
   do {
     *--p = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;

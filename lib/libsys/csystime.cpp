@@ -51,8 +51,8 @@ CSysDate CSysDate::fromCalendar(int day, int month, int year) {
   }
   const std::int64_t century = y / 100;
   const std::int64_t yearInCentury = y - 100 * century;
-  const std::int64_t n = 146097 * century / 4 + 1461 * yearInCentury / 4 + (153 * m + 2) / 5 +
-                         day + MarchBase;
+  const std::int64_t n =
+      146097 * century / 4 + 1461 * yearInCentury / 4 + (153 * m + 2) / 5 + day + MarchBase;
   return CSysDate(static_cast<std::uint32_t>(n));
 }
 

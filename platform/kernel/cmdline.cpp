@@ -1,5 +1,7 @@
 #include "layer/cmdline.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -62,5 +64,6 @@ std::vector<ProgramCandidate> programCandidates(std::string_view line) {
     }
   }
   if (!line.empty() && !isBlank(line.back())) candidates.push_back({std::string(line), {}});
+  std::reverse(candidates.begin(), candidates.end());
   return candidates;
 }

@@ -1,7 +1,5 @@
 #include "layer/cp1252.h"
 
-#include <cstdint>
-
 namespace {
 
 // Code points of the bytes 0x80 to 0x9F; the rest of code page 1252 is Latin-1. The five
@@ -23,8 +21,8 @@ int byteOf(char32_t c) {
   return NoByte;
 }
 
-// Decodes one UTF-8 sequence at text[pos]; advances pos. NoByte-like failure is reported
-// as a code point above the Unicode range, after advancing over the one bad byte.
+// Decodes one UTF-8 sequence at text[pos] and advances pos over it; a malformed sequence
+// gives Malformed, and pos then passes over its first byte only.
 constexpr char32_t Malformed = 0xFFFFFFFF;
 
 char32_t decodeUtf8(std::string_view text, std::size_t& pos) {

@@ -140,7 +140,8 @@ std::FILE* openText(const std::string& host, const OpenMode& mode) {
     functions.write = textWrite;
   }
   functions.close = textClose;
-  auto* file = new TextFile{fd};
+  auto* file = new TextFile{};
+  file->fd = fd;
   std::FILE* stream = fopencookie(file, mode.access == 'r' ? "r" : "w", functions);
   if (stream == nullptr) {
     const int error = errno;
@@ -186,6 +187,11 @@ std::FILE* CrtFopen(const char* path, const char* mode) {
 }
 
 int CrtStat64(const char* path, CrtStatInfo* info) {
+  if (info == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    errno = EINVAL;
+    return -1;
+  }
   const std::optional<std::string> host = hostPath(path != nullptr ? path : "");
   if (!host) return -1;
   struct stat status;

@@ -1,6 +1,5 @@
 #include "win32/crtfind.h"
 
-#include "layer/codepage.h"
 #include "layer/cp1252.h"
 #include "layer/fileinfo.h"
 #include "layer/handles.h"
@@ -97,6 +96,11 @@ bool readEntries(const std::string& dir, const std::string& pattern,
 }  // namespace
 
 std::intptr_t CrtFindFirst(const char* pattern, CrtFindData* data) {
+  if (data == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    errno = EINVAL;
+    return -1;
+  }
   const std::string_view text = pattern != nullptr ? pattern : "";
   std::size_t split = text.size();
   while (split > 0 && !isSeparator(text[split - 1])) --split;
@@ -123,7 +127,7 @@ std::intptr_t CrtFindFirst(const char* pattern, CrtFindData* data) {
 
 int CrtFindNext(std::intptr_t handle, CrtFindData* data) {
   auto* listing = findHandleOf<Listing>(reinterpret_cast<HANDLE>(handle));
-  if (listing == nullptr) {
+  if (listing == nullptr || data == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
     errno = EINVAL;
     return -1;

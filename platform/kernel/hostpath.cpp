@@ -38,8 +38,7 @@ void appendHostComponents(std::vector<Component>& to, std::string_view host) {
 
 // Pushes the components of a Windows path, resolving "." and ".." by the text; ".." never
 // removes one of the first floor components.
-void appendWindowsComponents(std::vector<Component>& to, std::string_view path,
-                             std::size_t floor) {
+void appendWindowsComponents(std::vector<Component>& to, std::string_view path, std::size_t floor) {
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = start;
@@ -157,12 +156,14 @@ std::string windowsPath(std::string_view host) {
   std::string prefix;
   if (!path.empty() && path[0] == '/') {
     const bool otherDrive = path.size() >= 6 && path.compare(0, 5, "/mnt/") == 0 &&
-                            std::islower(static_cast<unsigned char>(path[5])) &&
-                            path[5] != 'c' && (path.size() == 6 || path[6] == '/');
+                            std::islower(static_cast<unsigned char>(path[5])) && path[5] != 'c' &&
+                            (path.size() == 6 || path[6] == '/');
     if (otherDrive) {
-      prefix = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(path[5])))) + ":";
+      prefix =
+          std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(path[5])))) +
+          ":";
       path.erase(0, 6);
-      if (path.empty()) path = "/";
+      if (path.empty()) path.assign(1, '/');
     } else {
       prefix = "C:";
     }

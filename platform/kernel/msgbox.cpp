@@ -60,6 +60,6 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     SetLastError(ERROR_INVALID_MSGBOX_STYLE);
     return 0;
   }
-  return backend().show(owner, text != nullptr ? text : "",
-                         caption != nullptr ? caption : "Error", type);
+  return backend().show(owner, text != nullptr ? text : "", caption != nullptr ? caption : "Error",
+                        type);
 }

@@ -157,8 +157,8 @@ std::optional<Program> findProgram(const std::string& text, bool searchPath, DWO
 }
 
 bool isDrivePath(std::string_view text) {
-  return text.size() >= 3 && std::isalpha(static_cast<unsigned char>(text[0])) &&
-         text[1] == ':' && (text[2] == '\\' || text[2] == '/');
+  return text.size() >= 3 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':' &&
+         (text[2] == '\\' || text[2] == '/');
 }
 
 std::string hostArgument(const std::string& argument) {
@@ -182,8 +182,9 @@ std::optional<Launch> planLaunch(LPCSTR applicationName, LPCSTR commandLine) {
   if (applicationName != nullptr) {
     program = findProgram(applicationName, false, error);
     if (program && !candidates.empty()) {
-      program->name = utf8FromCp1252(candidates.front().program);
-      rest = candidates.front().rest;
+      // The program's name for itself is the command line's first word.
+      program->name = utf8FromCp1252(candidates.back().program);
+      rest = candidates.back().rest;
     }
   } else {
     for (const ProgramCandidate& candidate : candidates) {

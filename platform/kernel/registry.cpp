@@ -69,8 +69,7 @@ std::vector<const RegNode*> nodesOf(const RegTree& tree, const KeyName& name) {
 
 }  // namespace
 
-LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD /*options*/, REGSAM desired,
-                      PHKEY result) {
+LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD /*options*/, REGSAM desired, PHKEY result) {
   if (result == nullptr) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
   const std::optional<KeyName> parent = nameOf(key);
@@ -82,8 +81,8 @@ LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD /*options*/, REGSAM desired
   return ERROR_SUCCESS;
 }
 
-LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type,
-                         LPBYTE data, LPDWORD dataSize) {
+LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                         LPDWORD dataSize) {
   const std::optional<KeyName> name = nameOf(key);
   if (!name) return ERROR_INVALID_HANDLE;
   if (reserved != nullptr || (data != nullptr && dataSize == nullptr)) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -14,6 +15,13 @@
 using FileInfoTest = ScratchDirTest;
 
 namespace {
+
+const std::string DefaultTitle =
+    "- - - Info \xFC"
+    "ber: - - -";
+const std::string Size =
+    "Gr\xF6\xDF"
+    "e:\t";
 
 std::vector<std::string> resolved(const SentenceArray& lines) {
   std::vector<std::string> texts;
@@ -53,10 +61,9 @@ TEST_F(FileInfoTest, ExistingFile) {
   fileInfoText(win("info.txt"), "1.0", "", lines);
   const std::string dir = parentDir(win("info.txt")).c_str();
   EXPECT_EQ(resolved(lines),
-            (std::vector<std::string>{"davor", "- - - Info \xFC" "ber: - - -",
-                                      "Datei:\tinfo.txt (" + dir + ")", "Vers.:\t1.0",
-                                      "Datum:\t30.06.2026 12:00:00",
-                                      "Gr\xF6\xDF" "e:\t1.234.567 Bytes"}));
+            (std::vector<std::string>{"davor", DefaultTitle, "Datei:\tinfo.txt (" + dir + ")",
+                                      "Vers.:\t1.0", "Datum:\t30.06.2026 12:00:00",
+                                      Size + "1.234.567 Bytes"}));
 }
 
 TEST_F(FileInfoTest, HugeFileShowsItsWholeSize) {
@@ -67,10 +74,9 @@ TEST_F(FileInfoTest, HugeFileShowsItsWholeSize) {
   SentenceArray lines;
   fileInfoText(win("huge.bin"), "", "Programm", lines);
   const std::string dir = parentDir(win("huge.bin")).c_str();
-  EXPECT_EQ(resolved(lines),
-            (std::vector<std::string>{"Programm", "Datei:\thuge.bin (" + dir + ")", "Vers.:\t",
-                                      "Datum:\t01.01.1970 00:00:00",
-                                      "Gr\xF6\xDF" "e:\t4.294.967.306 Bytes"}));
+  EXPECT_EQ(resolved(lines), (std::vector<std::string>{"Programm", "Datei:\thuge.bin (" + dir + ")",
+                                                       "Vers.:\t", "Datum:\t01.01.1970 00:00:00",
+                                                       Size + "4.294.967.306 Bytes"}));
 }
 
 TEST_F(FileInfoTest, MissingFile) {

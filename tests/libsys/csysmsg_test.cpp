@@ -6,8 +6,8 @@
 #include "layer/msgboxrecorder.h"
 #include "libsys/csysmsg.h"
 #include "libsys/csysostream.h"
-#include "win32/msgbox.h"
 #include "msgtestsupport.h"
+#include "win32/msgbox.h"
 
 namespace {
 
@@ -40,29 +40,28 @@ class MessageTest : public ::testing::Test {
 TEST_F(MessageTest, BoxesOfTheMessageOperations) {
   EXPECT_FALSE(ShowError(CSysSentence("beim Auslesen der Maschinenkennung.")));
   EXPECT_FALSE(ShowError(CSysSentence("Zeile 1\nZeile 2 %s", nullptr, "(x)")));
-  EXPECT_FALSE(ShowHint(CSysSentence(
-      "Die Maschinenkennung %s wurde erfolgreich in die Zwischenablage kopiert.", nullptr,
-      "0011AABBCCDD-123")));
+  EXPECT_FALSE(ShowHint(
+      CSysSentence("Die Maschinenkennung %s wurde erfolgreich in die Zwischenablage kopiert.",
+                   nullptr, "0011AABBCCDD-123")));
   EXPECT_FALSE(ShowErrorWithDetail(CSysSentence("Datei %s", nullptr, "a.cfg"), "fehlt"));
   EXPECT_FALSE(ReportError("Datei %s fehlt in %s", "a.cfg", "c:\\tmp"));
   EXPECT_FALSE(ShowInfoBox(CSysSentence("Info")));
   EXPECT_FALSE(ShowInfoBox(CSysSentence("Info %s", nullptr, "2"), CSysSentence("Titel")));
   msgStream << "Meldung" << endMsg << endMsg;
   errStream << endMsg;
-  EXPECT_EQ(shown(),
-            (std::vector<Box>{
-                {"Fehler: beim Auslesen der Maschinenkennung.\n", "Zentik", 0x2010},
-                {"Fehler: Zeile 1\rZeile 2 (x)\n", "Zentik", 0x2010},
-                {"Hinweis: Die Maschinenkennung 0011AABBCCDD-123 wurde erfolgreich in die "
-                 "Zwischenablage kopiert.",
-                 "Zentik", 0x2040},
-                {"Fehler: Datei a.cfg fehlt\n", "Zentik", 0x2010},
-                {"  Fehler: Datei a.cfg fehlt in c:\\tmp\n", "Zentik", 0x2010},
-                {"Info", "Zentik", 0x2040},
-                {"Info 2", "Titel", 0x2040},
-                {"Meldung\n", "Zentik", 0x2040},
-                {"\n", "Zentik", 0x2010},
-            }));
+  EXPECT_EQ(shown(), (std::vector<Box>{
+                         {"Fehler: beim Auslesen der Maschinenkennung.\n", "Zentik", 0x2010},
+                         {"Fehler: Zeile 1\rZeile 2 (x)\n", "Zentik", 0x2010},
+                         {"Hinweis: Die Maschinenkennung 0011AABBCCDD-123 wurde erfolgreich in die "
+                          "Zwischenablage kopiert.",
+                          "Zentik", 0x2040},
+                         {"Fehler: Datei a.cfg fehlt\n", "Zentik", 0x2010},
+                         {"  Fehler: Datei a.cfg fehlt in c:\\tmp\n", "Zentik", 0x2010},
+                         {"Info", "Zentik", 0x2040},
+                         {"Info 2", "Titel", 0x2040},
+                         {"Meldung\n", "Zentik", 0x2040},
+                         {"\n", "Zentik", 0x2010},
+                     }));
 }
 
 TEST_F(MessageTest, LongErrorIsSplitAt512Characters) {
@@ -101,6 +100,21 @@ TEST(MessageReportTest, NoTranslationReportGoesToTheHintStream) {
   // The report ends the error line begun so far, then shows itself, on the shared sink.
   EXPECT_EQ(texts, (std::vector<std::string>{"Error: \n", "no translation: (\"Datei fehlt\")\n",
                                              "Datei fehlt\n"}));
+}
+
+TEST(MessageReportTest, ReportOnAStreamThatResolvesItsLinesEnds) {
+  MessageBoxRecorder boxes;
+  COut messageSink;
+  StreamTargets targets(nullptr, &messageSink, &messageSink);
+  CSysTranslationTable table;
+  table.entries().append("anderes", "other", 0);
+  setTranslationTable(&table);
+  msgStream << "Zeile" << endMsg;
+  setTranslationTable(nullptr);
+  std::vector<std::string> texts;
+  for (const MessageBoxRecord& r : boxes.records()) texts.push_back(r.text);
+  // The report's own lines are not reported again.
+  EXPECT_EQ(texts, (std::vector<std::string>{"no translation: (\"Zeile\n", "\")\n", "Zeile\n"}));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(AllocationFailureTest, OneBoxThenBadAlloc) {
   EXPECT_EQ(boxes.records()[0].type, 0x2010u);
 
   EXPECT_EQ(new (std::nothrow) char[Failing], nullptr);
-  EXPECT_THROW(static_cast<void>(::operator new(Failing, std::align_val_t{64})), std::bad_alloc);
+  EXPECT_THROW(static_cast<void>(::operator new (Failing, std::align_val_t{64})), std::bad_alloc);
   EXPECT_EQ(boxes.records().size(), 3u) << "every form reports once";
 
   char* fine = new char[Failing + 1];  // other sizes are not affected

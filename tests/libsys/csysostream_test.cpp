@@ -41,17 +41,18 @@ TEST(StreamTest, SinksShowLinesInBoxes) {
   MessageBoxRecorder boxes;
   COut message;
   CBuf error;
-  message << endMsg << "Meldung" << endMsg;
+  message << endMsg << "Meldung" << endMsg << "100% fertig" << endMsg;
   error << endMsg << "Fehlertext" << endMsg;
-  ASSERT_EQ(boxes.records().size(), 3u) << "a lone line feed shows no information box";
+  ASSERT_EQ(boxes.records().size(), 4u) << "a lone line feed shows no information box";
   const auto expect = [&](std::size_t i, const char* text, UINT type) {
     EXPECT_EQ(boxes.records()[i].text, text);
     EXPECT_EQ(boxes.records()[i].caption, "Zentik");
     EXPECT_EQ(boxes.records()[i].type, type);
   };
   expect(0, "Meldung\n", 0x2040u);
-  expect(1, "\n", 0x2010u);
-  expect(2, "Fehlertext\n", 0x2010u);
+  expect(1, "100% fertig\n", 0x2040u);  // a finished line is not formatted again
+  expect(2, "\n", 0x2010u);
+  expect(3, "Fehlertext\n", 0x2010u);
 }
 
 TEST(RedirectTest, ForwardsToItsTarget) {
@@ -103,10 +104,10 @@ TEST(ConsoleSinkTest, WritesCp1252InTheTerminalCharacterSet) {
   setenv("LC_ALL", "C.UTF-8", 1);
   CMsgOStream console(2);
   ::testing::internal::CaptureStderr();
-  console << "Gr\xF6\xDF" "e: \xC4\xE4\xFC" << endMsg;
+  console << "\xC4\xE4\xFC: Gr\xF6\xDF!" << endMsg;
   const std::string out = ::testing::internal::GetCapturedStderr();
   saved != nullptr ? setenv("LC_ALL", previous.c_str(), 1) : unsetenv("LC_ALL");
-  EXPECT_EQ(out, "Gr\xC3\xB6\xC3\x9F" "e: \xC3\x84\xC3\xA4\xC3\xBC\n");
+  EXPECT_EQ(out, "\xC3\x84\xC3\xA4\xC3\xBC: Gr\xC3\xB6\xC3\x9F!\n");
 
   String oem("\xC4\xD6\xDC\xDF\xE4\xF6\xFC");
   oem.makeOemUmlauts();

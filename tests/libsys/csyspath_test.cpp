@@ -87,6 +87,10 @@ TEST(Path, TempDirFromEnvironment) {
     EXPECT_EQ(tempDir(), "c:\\temp");
   }
   {
+    ScopedEnv temp("TEMP", "d:\\");
+    EXPECT_EQ(tempDir(), "d:\\") << "a drive root stays a root";
+  }
+  {
     ScopedEnv temp("TEMP", "/var/tmp/zk/");
     EXPECT_EQ(tempDir(), "C:\\var\\tmp\\zk") << "a Linux value arrives in Windows form";
   }

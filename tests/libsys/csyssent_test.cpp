@@ -26,9 +26,9 @@ TEST_P(FormatTest, FillsDirectives) {
   const CSysSentence sentence(c.text, nullptr, p[0], p[1], p[2]);
   String out("stale");
   sentence.formattedText(out);
-  EXPECT_EQ(out, c.expected);
+  EXPECT_EQ(out, String(c.expected));
   EXPECT_FALSE(sentence.resolve(out, 1, true)) << "no table: the own text, not translated";
-  EXPECT_EQ(out, c.expected);
+  EXPECT_EQ(out, String(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"%d", {"abc"}, "0.000"}, FormatCase{"%d", {"-0.5"}, "-0.500"},
         FormatCase{"100%%", {}, "100%"}, FormatCase{"100%%", {"x"}, "100%"},
         FormatCase{"50%", {}, "50"}, FormatCase{"%%d", {"1"}, "%d"},
-        FormatCase{"%x-%s", {"A"}, "A"},  // other characters inside a directive are skipped
+        FormatCase{"%x-s", {"A"}, "A"},  // other characters inside a directive are skipped
         FormatCase{"%s/%s", {"", "b"}, "/b"}, FormatCase{"%s", {"a", "b"}, "a"},
         FormatCase{"%99999999999.3d", {"1"}, "1.0"}));
 
@@ -86,7 +86,7 @@ TEST(SentenceTest, KeyFlagAndCopies) {
   const CSysSentence copy(keyed);
   CSysSentence assigned("anders", "X", "1", "2", "3");
   assigned = keyed;
-  for (const CSysSentence* s : {&copy, &assigned}) {
+  for (const CSysSentence* s : {&copy, static_cast<const CSysSentence*>(&assigned)}) {
     EXPECT_EQ(static_cast<const String&>(*s), "Datei %s");
     EXPECT_EQ(s->key(), "K7");
     EXPECT_EQ(paramsOf(*s), Texts{"a.txt"});
@@ -97,7 +97,8 @@ TEST(SentenceTest, KeyFlagAndCopies) {
 // An installed table with a missing-texts file, and the hint stream captured.
 class TranslationTest : public ::testing::Test {
  protected:
-  TranslationTest() : targets(nullptr, &hints, nullptr), table(scratch.file("missing.txt").c_str()) {
+  TranslationTest()
+      : targets(nullptr, &hints, nullptr), table(scratch.file("missing.txt").c_str()) {
     setTranslationTable(&table);
   }
   ~TranslationTest() override { setTranslationTable(nullptr); }
@@ -120,10 +121,10 @@ TEST_F(TranslationTest, FoundTranslationsFillParameters) {
   entry("K1", "Keyed", 0);
   entry("%d Teile", "%d pieces", 0);
   String out;
-  const CSysSentence missingFile("Datei %s fehlt.", nullptr, "a.cfg");
-  EXPECT_TRUE(missingFile.resolveForMessage(out));
+  const CSysSentence fileGone("Datei %s fehlt.", nullptr, "a.cfg");
+  EXPECT_TRUE(fileGone.resolveForMessage(out));
   EXPECT_EQ(out, "File a.cfg is missing.") << "tag 2 entry, its fix: prefix dropped";
-  EXPECT_EQ(missingFile.text(), "plain a.cfg") << "class 0 prefers the tag 0 entry";
+  EXPECT_EQ(fileGone.text(), "plain a.cfg") << "class 0 prefers the tag 0 entry";
   EXPECT_TRUE(CSysSentence("Zeile 1\nZeile 2").resolveForMessage(out))
       << "any tag when its own is missing";
   EXPECT_EQ(out, "Line 1\nLine 2\\");

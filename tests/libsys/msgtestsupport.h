@@ -15,8 +15,8 @@
 #include "libsys/csysbreak.h"
 #include "libsys/csysostream.h"
 #include "libsys/csyssent.h"
-#include "libsys/csystranslate.h"
 #include "libsys/csysstr.h"
+#include "libsys/csystranslate.h"
 #include "strtestsupport.h"
 
 // Collects everything written to it.

@@ -41,8 +41,8 @@ inline std::string readWithin(int fd, std::size_t count, std::chrono::millisecon
   std::string got;
   const auto end = std::chrono::steady_clock::now() + deadline;
   while (got.size() < count) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd waiting{fd, POLLIN, 0};
     if (poll(&waiting, 1, static_cast<int>(left.count())) <= 0) break;

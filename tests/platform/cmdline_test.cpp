@@ -17,17 +17,17 @@ TEST(SplitArguments, FollowsTheRunTimeLibrarysRules) {
       {"a\"b c\"d", {"ab cd"}},
       {"\"\"", {""}},
       {"\"a\"\"b\"", {"a\"b"}},
-      {"\\\"a", {"\"a"}},                  // \"a
-      {"\\\\\"a b\"", {"\\a b"}},          // \\"a b"
-      {"\\\\\\\"a", {"\\\"a"}},            // \\\"a
-      {"a\\\\b c\\", {"a\\\\b", "c\\"}},   // a\\b c\  backslashes alone are themselves
+      {"\\\"a", {"\"a"}},                 // \"a
+      {"\\\\\"a b\"", {"\\a b"}},         // \\"a b"
+      {"\\\\\\\"a", {"\\\"a"}},           // \\\"a
+      {"a\\\\b c\\", {"a\\\\b", "c\\"}},  // a\\b c\  backslashes alone are themselves
       {"\"open to the end", {"open to the end"}},
       {"$(id) ; & |", {"$(id)", ";", "&", "|"}},
   };
   for (const auto& c : cases) EXPECT_EQ(splitArguments(c.line), c.args) << c.line;
 }
 
-TEST(ProgramCandidates, TriesEveryTextUpToABlankWhenNotQuoted) {
+TEST(ProgramCandidates, TriesEveryTextUpToABlankLongestFirstWhenNotQuoted) {
   auto programs = [](const char* line) {
     Args texts;
     for (const ProgramCandidate& c : programCandidates(line)) {
@@ -37,7 +37,7 @@ TEST(ProgramCandidates, TriesEveryTextUpToABlankWhenNotQuoted) {
   };
   EXPECT_EQ(programs("\"C:\\Program Files\\x.exe\" -a"), Args{"C:\\Program Files\\x.exe| -a"});
   EXPECT_EQ(programs("C:\\a b\\c  d"),
-            (Args{"C:\\a| b\\c  d", "C:\\a b\\c|  d", "C:\\a b\\c  d|"}));
+            (Args{"C:\\a b\\c  d|", "C:\\a b\\c|  d", "C:\\a| b\\c  d"}));
   EXPECT_EQ(programs("  prog  "), Args{"prog|  "});
   EXPECT_EQ(programs("\"no end"), Args{"no end|"});
   EXPECT_EQ(programs(""), Args{});

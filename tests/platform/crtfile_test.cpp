@@ -119,20 +119,20 @@ TEST(CrtRename, NeverReplacesAnExistingFile) {
   ScratchDir dir;
   dir.write("zentik.cfg", "new");
   dir.write("zentik.old", "old");
-  EXPECT_EQ(CrtRename((dir.windows() + "\\zentik.cfg").c_str(),
-                      (dir.windows() + "\\ZENTIK.OLD").c_str()),
-            -1);
+  EXPECT_EQ(
+      CrtRename((dir.windows() + "\\zentik.cfg").c_str(), (dir.windows() + "\\ZENTIK.OLD").c_str()),
+      -1);
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
   EXPECT_EQ(dir.read("zentik.cfg"), "new");
   EXPECT_EQ(dir.read("zentik.old"), "old");
 
-  EXPECT_EQ(CrtRename((dir.windows() + "\\zentik.cfg").c_str(),
-                      (dir.windows() + "\\backup.cfg").c_str()),
-            0);
+  EXPECT_EQ(
+      CrtRename((dir.windows() + "\\zentik.cfg").c_str(), (dir.windows() + "\\backup.cfg").c_str()),
+      0);
   EXPECT_EQ(dir.read("backup.cfg"), "new");
-  EXPECT_EQ(CrtRename((dir.windows() + "\\backup.cfg").c_str(),
-                      (dir.windows() + "\\Backup.CFG").c_str()),
-            0);  // a change of case only
+  EXPECT_EQ(
+      CrtRename((dir.windows() + "\\backup.cfg").c_str(), (dir.windows() + "\\Backup.CFG").c_str()),
+      0);  // a change of case only
   EXPECT_EQ(dir.read("Backup.CFG"), "new");
   EXPECT_FALSE(std::filesystem::exists(dir.host("backup.cfg")));
 }

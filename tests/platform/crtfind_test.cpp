@@ -34,7 +34,7 @@ TEST(CrtFind, ListsMatchingEntriesInWindowsOrder) {
   ScratchDir dir;
   for (const char* name : {"b.cfg", "A.CFG", "c.txt", "noext", "sub/x"}) dir.write(name, "x");
   const std::string base = dir.windows() + "\\";
-  const std::vector<Entry> all = {{".", true},      {"..", true},    {"A.CFG", false},
+  const std::vector<Entry> all = {{".", true},      {"..", true},     {"A.CFG", false},
                                   {"b.cfg", false}, {"c.txt", false}, {"noext", false},
                                   {"sub", true}};
   EXPECT_EQ(list(base + "*.*"), all);
@@ -49,8 +49,7 @@ TEST(CrtFind, StartsForAnEmptyDirectoryAndFailsForAMissingOne) {
   ScratchDir dir;
   dir.write("empty/.keep", "");
   std::filesystem::remove(dir.host("empty/.keep"));
-  EXPECT_EQ(list(dir.windows() + "\\Empty\\*.*"),
-            (std::vector<Entry>{{".", true}, {"..", true}}));
+  EXPECT_EQ(list(dir.windows() + "\\Empty\\*.*"), (std::vector<Entry>{{".", true}, {"..", true}}));
 
   CrtFindData data{};
   EXPECT_EQ(CrtFindFirst((dir.windows() + "\\missing\\*.*").c_str(), &data), -1);

@@ -15,7 +15,9 @@ namespace {
 TEST(MessageBoxA, UnderTestsRecordsTheBoxAndAnswersAsAsked) {
   MessageBoxRecorder recorder;
   recorder.queueAnswer(IDYES);
-  EXPECT_EQ(MessageBoxA(nullptr, "Weiter?", "Zentik", MB_TASKMODAL | MB_ICONQUESTION | MB_YESNOCANCEL), IDYES);
+  EXPECT_EQ(
+      MessageBoxA(nullptr, "Weiter?", "Zentik", MB_TASKMODAL | MB_ICONQUESTION | MB_YESNOCANCEL),
+      IDYES);
   EXPECT_EQ(MessageBoxA(nullptr, "Fehler: x\n", nullptr, MB_TASKMODAL | MB_ICONERROR), IDOK);
   ASSERT_EQ(recorder.records().size(), 2u);
   const MessageBoxRecord& first = recorder.records()[0];
@@ -32,8 +34,12 @@ TEST(MessageBoxA, AnUnansweredBoxAnswersAsIfClosed) {
   const struct {
     UINT type;
     int answer;
-  } cases[] = {{MB_OK, IDOK},           {MB_OKCANCEL, IDCANCEL},   {MB_ABORTRETRYIGNORE, IDABORT},
-               {MB_YESNOCANCEL, IDCANCEL}, {MB_YESNO, IDNO},      {MB_RETRYCANCEL, IDCANCEL},
+  } cases[] = {{MB_OK, IDOK},
+               {MB_OKCANCEL, IDCANCEL},
+               {MB_ABORTRETRYIGNORE, IDABORT},
+               {MB_YESNOCANCEL, IDCANCEL},
+               {MB_YESNO, IDNO},
+               {MB_RETRYCANCEL, IDCANCEL},
                {MB_CANCELTRYCONTINUE, IDCANCEL}};
   for (const auto& c : cases) {
     EXPECT_EQ(MessageBoxA(nullptr, "t", "c", c.type | MB_ICONQUESTION), c.answer) << c.type;
@@ -73,12 +79,15 @@ class CapturedStderr {
 TEST(MessageBoxA, WithoutADisplayWritesTheBoxToStandardError) {
   ScopedEnv locale("LC_ALL", "C.UTF-8");
   CapturedStderr captured;
-  EXPECT_EQ(MessageBoxA(nullptr, "Fehler: Gr\xFC\xDF" "e\rZeile 2\r\n\n", "Zentik",
-                        MB_TASKMODAL | MB_ICONERROR),
+  EXPECT_EQ(MessageBoxA(nullptr,
+                        "Fehler: Gr\xFC\xDF"
+                        "e\rZeile 2\r\n\n",
+                        "Zentik", MB_TASKMODAL | MB_ICONERROR),
             IDOK);
   EXPECT_EQ(MessageBoxA(nullptr, "Speichern?", "Zentik", MB_YESNOCANCEL), IDCANCEL);
   EXPECT_EQ(captured.text(),
-            "Zentik: Fehler: Gr\xC3\xBC\xC3\x9F" "e\nZeile 2\nZentik: Speichern?\n");
+            "Zentik: Fehler: Gr\xC3\xBC\xC3\x9F"
+            "e\nZeile 2\nZentik: Speichern?\n");
 }
 
 }  // namespace

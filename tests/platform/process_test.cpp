@@ -40,9 +40,9 @@ Started start(const char* application, std::string line, const char* directory =
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   Started started{};
-  started.ok = CreateProcessA(application, line.empty() ? nullptr : line.data(), nullptr,
-                              nullptr, FALSE, NORMAL_PRIORITY_CLASS, environment, directory,
-                              &startup, &started.info);
+  started.ok =
+      CreateProcessA(application, line.empty() ? nullptr : line.data(), nullptr, nullptr, FALSE,
+                     NORMAL_PRIORITY_CLASS, environment, directory, &startup, &started.info);
   return started;
 }
 
@@ -60,17 +60,19 @@ TEST(CreateProcessA, RunsAProgramWhosePathHasBlanksAndShellCharactersAndNothingE
   ScratchDir dir;
   const std::string program = "a b;c $(touch PWNED) & d/my prog;x & $(id) | y";
   writeProgram(dir, program, Reporter);
+  // A shorter reading of the unquoted line names another program, which must not run.
+  writeProgram(dir, "a b;c $(touch PWNED) & d/my", "#!/bin/sh\n: > \"${0%/*}/WRONG\"\n");
   CurrentDirGuard restore;
   std::filesystem::current_path(dir.host());
   for (const std::string& named : {dir.windows(program), "\"" + dir.windows(program) + "\""}) {
     const Started started = start(nullptr, named + " one \"two three\" c:\\x\\y.pdf $(id)");
     ASSERT_TRUE(started.ok) << named << " " << GetLastError();
     EXPECT_EQ(finish(started.info), 7u);
-    EXPECT_EQ(dir.read("a b;c $(touch PWNED) & d/args.out"),
-              "one\ntwo three\n/x/y.pdf\n$(id)\n");
+    EXPECT_EQ(dir.read("a b;c $(touch PWNED) & d/args.out"), "one\ntwo three\n/x/y.pdf\n$(id)\n");
   }
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.host())) {
     EXPECT_NE(entry.path().filename(), "PWNED");
+    EXPECT_NE(entry.path().filename(), "WRONG");
   }
 }
 
@@ -123,8 +125,8 @@ TEST(CreateProcessA, ReportsWhatCannotBeStarted) {
   EXPECT_FALSE(start(nullptr, "").ok);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   char line[] = "true";
-  EXPECT_FALSE(CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                              nullptr, nullptr));
+  EXPECT_FALSE(CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr,
+                              nullptr));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 

@@ -40,7 +40,10 @@ TEST(ParseRegFile, ReadsEveryKindOfValueOfARegedit4Export) {
 
 TEST(ParseRegFile, ReadsVersion5InEveryEncodingToCodePage1252) {
   const Values expected = {
-      {"Gru\xDF", {REG_SZ, std::string("Gr\xFC\xDF" "e \x80\0", 8)}},
+      {"Gru\xDF",
+       {REG_SZ, std::string("Gr\xFC\xDF"
+                            "e \x80\0",
+                            8)}},
       {"Exp", {REG_EXPAND_SZ, std::string("%TEMP%\0", 7)}},
       {"Multi", {REG_MULTI_SZ, std::string("a\0\xFC\x80\0\0", 6)}},
       {"Wide", {REG_SZ, std::string("?\0", 2)}},
@@ -84,7 +87,9 @@ TEST(ParseRegFile, LeavesOutWhatItCannotReadAndReadsOn) {
 TEST(ParseRegFile, GivesNothingForAnotherHeader) {
   for (const std::string& bytes :
        {std::string(), std::string("REGEDIT5\n[HKEY_CURRENT_USER\\A]\n@=\"x\"\n"),
-        std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10),
+        std::string("\x7F"
+                    "ELF\x02\x01\x01\0\0\0",
+                    10),
         std::string("[HKEY_CURRENT_USER\\A]\n@=\"x\"\n")}) {
     EXPECT_TRUE(parseRegFile(bytes).empty());
   }

@@ -67,36 +67,37 @@ TEST_F(Registry, ReadsARegedit4Export) {
 
 TEST_F(Registry, ReadsVersion5ExportsInEitherEncoding) {
   machine.write("utf16.reg", "\xFF\xFE" + utf16le(Version5Text));
-  user.write("utf8.REG", "\xEF\xBB\xBF" +
-                             std::string("Windows Registry Editor Version 5.00\r\n\r\n"
-                                         "[HKEY_CURRENT_USER\\Software\\Zentik]\r\n"
-                                         "\"Titel\"=\"\xC3\x9C" "bersicht\"\r\n"));
+  user.write("utf8.REG", "\xEF\xBB\xBF" + std::string("Windows Registry Editor Version 5.00\r\n\r\n"
+                                                      "[HKEY_CURRENT_USER\\Software\\Zentik]\r\n"
+                                                      "\"Titel\"=\"\xC3\x9C"
+                                                      "bersicht\"\r\n"));
   EXPECT_EQ(query(HKEY_LOCAL_MACHINE, "Software\\Zentik", "GRU\xDF"),
-            (Value{REG_SZ, std::string("Gr\xFC\xDF" "e \x80\0", 8)}));
+            (Value{REG_SZ, std::string("Gr\xFC\xDF"
+                                       "e \x80\0",
+                                       8)}));
   EXPECT_EQ(query(HKEY_LOCAL_MACHINE, "Software\\Zentik", "Multi"),
             (Value{REG_MULTI_SZ, std::string("a\0\xFC\x80\0\0", 6)}));
   EXPECT_EQ(query(HKEY_CURRENT_USER, "Software\\Zentik", "titel"),
-            (Value{REG_SZ, std::string("\xDC" "bersicht\0", 10)}));
+            (Value{REG_SZ, std::string("\xDC"
+                                       "bersicht\0",
+                                       10)}));
 }
 
 TEST_F(Registry, HandsOutDataByTheSizeProtocol) {
   user.write("zentik.reg", Regedit4Export);
   HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Zentik", 0, KEY_READ, &key),
-            ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Zentik", 0, KEY_READ, &key), ERROR_SUCCESS);
   BYTE buffer[16] = "untouched";
   DWORD size = 8;
   DWORD type = 99;
-  EXPECT_EQ(RegQueryValueExA(key, "", nullptr, &type, buffer, &size),
-            ERROR_MORE_DATA);
+  EXPECT_EQ(RegQueryValueExA(key, "", nullptr, &type, buffer, &size), ERROR_MORE_DATA);
   EXPECT_EQ(size, 9u);
   EXPECT_STREQ(reinterpret_cast<char*>(buffer), "untouched");
   size = 9;
   EXPECT_EQ(RegQueryValueExA(key, nullptr, nullptr, &type, buffer, &size), ERROR_SUCCESS);
   EXPECT_STREQ(reinterpret_cast<char*>(buffer), "Standard");
   EXPECT_EQ(type, REG_SZ);
-  EXPECT_EQ(RegQueryValueExA(key, "FontSize", nullptr, nullptr, nullptr, nullptr),
-            ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExA(key, "FontSize", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
   EXPECT_EQ(RegQueryValueExA(key, "FontSize", nullptr, nullptr, buffer, nullptr),
             ERROR_INVALID_PARAMETER);
   DWORD reserved = 0;
@@ -108,8 +109,9 @@ TEST_F(Registry, HandsOutDataByTheSizeProtocol) {
 }
 
 TEST_F(Registry, OpensKeysBelowOpenKeysAndRefusesWhatIsWrong) {
-  user.write("zentik.reg", "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Zentik\\Sub\\Deep]\n"
-                           "\"V\"=\"deep\"\n");
+  user.write("zentik.reg",
+             "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Zentik\\Sub\\Deep]\n"
+             "\"V\"=\"deep\"\n");
   HKEY software = nullptr;
   HKEY deep = nullptr;
   ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE", 0, KEY_READ, &software),
@@ -129,21 +131,23 @@ TEST_F(Registry, OpensKeysBelowOpenKeysAndRefusesWhatIsWrong) {
   EXPECT_EQ(RegCloseKey(deep), ERROR_SUCCESS);
   EXPECT_EQ(RegCloseKey(deep), ERROR_INVALID_HANDLE);
   EXPECT_EQ(RegOpenKeyExA(deep, "x", 0, KEY_READ, &result), ERROR_INVALID_HANDLE);
-  EXPECT_EQ(RegQueryValueExA(deep, "v", nullptr, nullptr, nullptr, nullptr),
-            ERROR_INVALID_HANDLE);
+  EXPECT_EQ(RegQueryValueExA(deep, "v", nullptr, nullptr, nullptr, nullptr), ERROR_INVALID_HANDLE);
   EXPECT_EQ(RegCloseKey(software), ERROR_SUCCESS);
   EXPECT_EQ(RegCloseKey(HKEY_CURRENT_USER), ERROR_SUCCESS);
 }
 
 TEST_F(Registry, PrefersTheUsersFilesAndMergesClasses) {
-  user.write("b.reg", "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Zentik]\n\"Who\"=\"user b\"\n"
-                      "[HKEY_CURRENT_USER\\Software\\Classes\\.pdf]\n@=\"UserPdf\"\n");
-  user.write("a.reg", "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Zentik]\n\"Who\"=\"user a\"\n"
-                      "\"Who\"=\"user a, last line\"\n");
-  machine.write("a.reg", "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Zentik]\n"
-                         "\"Who\"=\"machine\"\n\"Only\"=\"machine\"\n"
-                         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.pdf]\n@=\"MachinePdf\"\n"
-                         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.txt]\n@=\"MachineTxt\"\n");
+  user.write("b.reg",
+             "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Zentik]\n\"Who\"=\"user b\"\n"
+             "[HKEY_CURRENT_USER\\Software\\Classes\\.pdf]\n@=\"UserPdf\"\n");
+  user.write("a.reg",
+             "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Zentik]\n\"Who\"=\"user a\"\n"
+             "\"Who\"=\"user a, last line\"\n");
+  machine.write("a.reg",
+                "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Zentik]\n"
+                "\"Who\"=\"machine\"\n\"Only\"=\"machine\"\n"
+                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.pdf]\n@=\"MachinePdf\"\n"
+                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.txt]\n@=\"MachineTxt\"\n");
   EXPECT_EQ(query(HKEY_CURRENT_USER, "Software\\Zentik", "Who")->data,
             std::string("user a, last line\0", 18));
   EXPECT_EQ(query(HKEY_CURRENT_USER, "Software\\Zentik", "Only")->data,

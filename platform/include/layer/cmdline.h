@@ -21,8 +21,10 @@ struct ProgramCandidate {
   std::string_view rest;
 };
 
-// The readings of the program at the start of a command line, in the order Windows tries
-// them when it is given no application name: a program in double quotes is the text up
-// to the next double quote (no escapes). An unquoted one may contain blanks, so every
-// text up to a blank is a candidate, shortest first, and the whole line is the last.
+// The readings of the program at the start of a command line, for a start without an
+// application name: a program in double quotes is the text up to the next double quote
+// (no escapes). An unquoted one may contain blanks, so the whole line and every text up to
+// a blank are candidates. They come longest first: Windows tries the shortest first, and
+// so runs C:\Program when asked for C:\Program Files\x, the very program the caller did
+// not name; the longest reading that names a program is the one meant.
 std::vector<ProgramCandidate> programCandidates(std::string_view commandLine);

@@ -9,8 +9,7 @@ class MessageBoxBackend {
  public:
   virtual ~MessageBoxBackend() = default;
   // Shows one box (type already checked) and answers the button chosen.
-  virtual int show(HWND owner, const std::string& text, const std::string& caption,
-                   UINT type) = 0;
+  virtual int show(HWND owner, const std::string& text, const std::string& caption, UINT type) = 0;
 };
 
 // Installs the backend that shows the boxes from now on and answers the one before. Null

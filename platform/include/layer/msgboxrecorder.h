@@ -29,8 +29,7 @@ class MessageBoxRecorder final : public MessageBoxBackend {
   void queueAnswer(int answer);
   const std::vector<MessageBoxRecord>& records() const { return records_; }
 
-  int show(HWND owner, const std::string& text, const std::string& caption,
-           UINT type) override;
+  int show(HWND owner, const std::string& text, const std::string& caption, UINT type) override;
 
  private:
   MessageBoxBackend* previous_;

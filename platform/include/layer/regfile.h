@@ -16,8 +16,8 @@ constexpr unsigned RegUsers = 3;
 constexpr unsigned RegRootCount = 4;
 
 struct RegValue {
-  DWORD type = 0;     // REG_*
-  std::string data;   // as RegQueryValueExA hands it out: strings in code page 1252
+  DWORD type = 0;    // REG_*
+  std::string data;  // as RegQueryValueExA hands it out: strings in code page 1252
 };
 
 // One key section of a file.

@@ -6,12 +6,12 @@
 #include <cstdint>
 
 struct CrtFindData {
-  unsigned attrib;           // CRT_A_*
-  std::int64_t timeCreate;   // when the status last changed (Linux keeps no creation time)
-  std::int64_t timeAccess;   // seconds since 1970-01-01 00:00 UTC
+  unsigned attrib;          // CRT_A_*
+  std::int64_t timeCreate;  // when the status last changed (Linux keeps no creation time)
+  std::int64_t timeAccess;  // seconds since 1970-01-01 00:00 UTC
   std::int64_t timeWrite;
   std::int64_t size;
-  char name[260];            // code page 1252; a character it cannot show reads "?"
+  char name[260];  // code page 1252; a character it cannot show reads "?"
 };
 
 // Starts a listing of the entries of a directory whose names match a pattern: the

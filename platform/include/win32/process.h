@@ -46,16 +46,16 @@ using LPPROCESS_INFORMATION = PROCESS_INFORMATION*;
 // meaning beyond what is said here.
 //
 // Without an application name the command line names the program: one in double quotes
-// is the text between them; an unquoted one may contain blanks, and as on Windows the
-// texts up to each blank are tried in turn, shortest first, the whole line last, until
-// one names a program. With an application name, that names the program, and the first
-// word of the command line is only the program's own name for itself.
-// A program named without a directory is looked for in the directories of PATH; one with
-// a directory is a Windows-style path (layer/hostpath.h) from the caller's current
-// directory. The rest of the command line is split into arguments by the rules of the
-// Microsoft C run-time library (layer/cmdline.h) and converted to UTF-8; an argument that
-// is an absolute Windows path with a drive ("c:\docs\x.pdf") is handed over as the Linux
-// path it stands for.
+// is the text between them; an unquoted one may contain blanks, so the whole line and the
+// texts up to each blank are tried in turn, longest first, until one names a program
+// (Windows tries the shortest first, which can run a program the caller did not name). With an
+// application name, that names the program, and the first word of the command line is only the
+// program's own name for itself. A program named without a directory is looked for in the
+// directories of PATH; one with a directory is a Windows-style path (layer/hostpath.h) from the
+// caller's current directory. The rest of the command line is split into arguments by the rules of
+// the Microsoft C run-time library (layer/cmdline.h) and converted to UTF-8; an argument that is an
+// absolute Windows path with a drive ("c:\docs\x.pdf") is handed over as the Linux path it stands
+// for.
 //
 // The program runs in currentDirectory (a Windows-style path; null: the caller's), with
 // environment (a block of "name=value" texts in code page 1252, each ending in a NUL, the

@@ -56,8 +56,8 @@ LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM desired, PH
 // receives the size needed. Otherwise ERROR_SUCCESS, ERROR_FILE_NOT_FOUND,
 // ERROR_INVALID_HANDLE, or ERROR_INVALID_PARAMETER (reserved not null, or data without
 // dataSize).
-LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type,
-                         LPBYTE data, LPDWORD dataSize);
+LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                         LPDWORD dataSize);
 
 // ERROR_SUCCESS (also for a root), or ERROR_INVALID_HANDLE.
 LSTATUS RegCloseKey(HKEY key);

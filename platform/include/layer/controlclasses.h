@@ -1,0 +1,21 @@
+// The window procedures of the layer's control classes. Not for lib/ or app/.
+#pragma once
+
+#include "win32/usertypes.h"
+
+LRESULT staticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT buttonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT statusBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The status bar's height with its font.
+int statusBarHeight(HFONT font);
+
+// The font a control draws with: the one it was given, else the GUI font.
+HFONT controlFont(HWND window);
+// WM_SETFONT (stores the font; redraws when lParam asks) and WM_GETFONT for a control;
+// false for any other message.
+bool handleFontMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                       LRESULT& result);
+// The brush a control's parent answers to its WM_CTLCOLOR* message (the default one when
+// the parent answers no brush), with the context's colours set.
+HBRUSH parentColorBrush(HWND window, UINT message, HDC dc);

@@ -1,0 +1,60 @@
+// The display under the window system: metrics, input, drawing and the clipboard of the
+// screen the program runs on. One backend is installed at start; nothing above the layer
+// knows which. Not for lib/ or app/.
+#pragma once
+
+#include "layer/drawcall.h"
+#include "layer/fontspec.h"
+#include "win32/gdi.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One piece of user input in screen coordinates, before the layer turns it into messages.
+struct InputEvent {
+  enum class Kind { ButtonDown, ButtonUp, KeyDown, KeyUp, Close, Menu };
+  Kind kind = Kind::ButtonDown;
+  int button = 0;       // 0 left, 1 right, 2 middle
+  POINT point{};        // screen coordinates
+  UINT key = 0;         // virtual key
+  char character = 0;   // what the key types (code page 1252); 0 for none
+  HWND window = nullptr;                // Close, Menu: the top-level window
+  std::vector<std::string> menuPath;    // Menu: captions from the bar down, "&" included
+};
+
+enum class InputPoll {
+  Event,     // the event is filled in
+  Progress,  // no event, but the backend did something: look at the queues again
+  None,      // no input can come any more
+};
+
+class DisplayBackend {
+ public:
+  virtual ~DisplayBackend() = default;
+
+  virtual int systemMetric(int index) = 0;
+  virtual int logPixels() = 0;
+  virtual TEXTMETRICA textMetrics(const FontSpec& font) = 0;
+  virtual int textWidth(const FontSpec& font, std::string_view text) = 0;
+  // Milliseconds of the display's clock, for message times and double clicks.
+  virtual DWORD now() = 0;
+  virtual DWORD doubleClickTime() = 0;
+
+  // The next input, or what the backend did instead; called when the queues are empty.
+  virtual InputPoll nextInput(InputEvent& event) = 0;
+  // A loop found nothing to do even after the user was taken to have closed the window.
+  virtual void inputExhausted(const std::string& why) = 0;
+
+  virtual void draw(const DrawCall& call) = 0;
+  // The window was shown, hidden, moved, retitled or destroyed.
+  virtual void windowChanged(HWND /*window*/) {}
+  // The clipboard now holds text (code page 1252, up to its NUL) from owner.
+  virtual void clipboardTaken(HWND owner, const std::string& text) = 0;
+};
+
+// Installs the backend for the rest of the process; false (and nothing changes) when one
+// is installed already. The caller keeps the backend alive.
+bool installDisplayBackend(DisplayBackend* backend);
+// The installed backend; the headless display when none was installed.
+DisplayBackend& display();

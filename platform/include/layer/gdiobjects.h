@@ -1,0 +1,63 @@
+// The drawing objects and contexts behind the GDI handles. Not for lib/ or app/.
+#pragma once
+
+#include "layer/fontspec.h"
+#include "win32/gdi.h"
+
+#include <string>
+#include <string_view>
+
+struct BitmapImage {
+  std::string name;
+  int width = 1;
+  int height = 1;
+  int bitsPerPixel = 32;
+};
+
+struct GdiObject {
+  enum class Kind { Font, Brush, Bitmap };
+  Kind kind = Kind::Brush;
+  bool stock = false;
+  FontSpec font;
+  COLORREF color = 0;  // brush colour
+  bool hollow = false;  // NULL_BRUSH
+  BitmapImage bitmap;
+};
+
+struct DeviceContext {
+  HWND window = nullptr;  // whose client area it draws in; null: screen or memory
+  bool memory = false;
+  HFONT font = nullptr;
+  HBRUSH brush = nullptr;
+  HBITMAP bitmap = nullptr;
+  int bkMode = OPAQUE;
+  COLORREF bkColor = RGB(255, 255, 255);
+  COLORREF textColor = RGB(0, 0, 0);
+};
+
+// Takes a new object into the table and answers its handle.
+HGDIOBJ enterGdiObject(GdiObject object);
+GdiObject* findGdiObject(HGDIOBJ object);
+DeviceContext* findDeviceContext(HDC dc);
+HDC newDeviceContext(HWND window, bool memory);
+void deleteDeviceContext(HDC dc);
+
+HFONT systemFont();
+// The font controls draw with until they are given one.
+HFONT guiFont();
+// The brush of a system colour (COLOR_*).
+HBRUSH systemColorBrush(int index);
+COLORREF systemColor(int index);
+
+// The font's description; the system font's for a bad handle.
+const FontSpec& fontSpec(HFONT font);
+TEXTMETRICA fontMetrics(HFONT font);
+int textWidth(HFONT font, std::string_view text);
+// The font selected in the context.
+HFONT fontOf(HDC dc);
+
+// Draws text with the context's font and colours; with prefix, "&x" draws x and "&&" one
+// "&". Recorded at (x, y) with its extent.
+void drawText(HDC dc, int x, int y, std::string_view text, bool prefix);
+// Text without its mnemonic marks.
+std::string withoutPrefix(std::string_view text);

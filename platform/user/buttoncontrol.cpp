@@ -1,0 +1,149 @@
+#include "layer/controlclasses.h"
+#include "layer/gdiobjects.h"
+#include "layer/windowtable.h"
+#include "win32/controls.h"
+#include "win32/keys.h"
+#include "win32/message.h"
+
+namespace {
+
+// Set while a press of the mouse or of Space is under way.
+class ButtonState final : public WindowExtra {
+ public:
+  bool mousePressed = false;
+  bool spacePressed = false;
+
+  std::vector<std::string> describe() const override {
+    if (!mousePressed && !spacePressed) return {};
+    return {"pressed"};
+  }
+};
+
+ButtonState* stateOf(HWND window) {
+  std::shared_ptr<WindowRecord> record = findWindow(window);
+  if (record == nullptr) return nullptr;
+  if (record->extra == nullptr) record->extra = std::make_unique<ButtonState>();
+  return dynamic_cast<ButtonState*>(record->extra.get());
+}
+
+void redraw(HWND window) {
+  InvalidateRect(window, nullptr, TRUE);
+  UpdateWindow(window);
+}
+
+// The button has drawn itself released before its parent hears of the click, so it does
+// not look stuck while the parent's handler runs.
+void clicked(HWND window) {
+  redraw(window);
+  const HWND parent = GetParent(window);
+  if (parent == nullptr || !IsWindow(window)) return;
+  SendMessageA(parent, WM_COMMAND,
+               MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(window)), BN_CLICKED),
+               reinterpret_cast<LPARAM>(window));
+}
+
+void press(HWND window) {
+  if (GetFocus() != window) SetFocus(window);
+  if (ButtonState* state = stateOf(window)) state->mousePressed = true;
+  redraw(window);
+}
+
+void release(HWND window, LPARAM lParam) {
+  ButtonState* state = stateOf(window);
+  if (state == nullptr || !state->mousePressed) return;
+  state->mousePressed = false;
+  RECT client{};
+  GetClientRect(window, &client);
+  const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  const bool inside = point.x >= 0 && point.y >= 0 && point.x < client.right &&
+                      point.y < client.bottom;
+  if (inside) {
+    clicked(window);
+  } else {
+    redraw(window);
+  }
+}
+
+// Held Space repeats its key-down with bit 30 set: only the first one presses.
+void spaceDown(HWND window, LPARAM lParam) {
+  ButtonState* state = stateOf(window);
+  if (state == nullptr || (lParam & (LPARAM{1} << 30)) != 0 || state->spacePressed) return;
+  state->spacePressed = true;
+  redraw(window);
+}
+
+void spaceUp(HWND window) {
+  ButtonState* state = stateOf(window);
+  if (state == nullptr || !state->spacePressed) return;
+  state->spacePressed = false;
+  clicked(window);
+}
+
+void cancelPress(HWND window) {
+  if (ButtonState* state = stateOf(window)) *state = ButtonState{};
+  InvalidateRect(window, nullptr, TRUE);
+}
+
+void paint(HWND window) {
+  std::shared_ptr<WindowRecord> record = findWindow(window);
+  PAINTSTRUCT paintInfo;
+  HDC dc = record != nullptr ? BeginPaint(window, &paintInfo) : nullptr;
+  if (dc == nullptr) return;
+  parentColorBrush(window, WM_CTLCOLORBTN, dc);
+  const RECT client = paintInfo.rcPaint;
+  FillRect(dc, &client, systemColorBrush(COLOR_BTNFACE));
+  SetTextColor(dc, systemColor(COLOR_BTNTEXT));
+  SelectObject(dc, controlFont(window));
+  const int width = textWidth(controlFont(window), withoutPrefix(record->text));
+  const int height = fontMetrics(controlFont(window)).tmHeight;
+  drawText(dc, (client.right - width) / 2, (client.bottom - height) / 2, record->text, true);
+  EndPaint(window, &paintInfo);
+}
+
+LRESULT dialogCode(HWND window) {
+  const bool isDefault = (GetWindowLongPtrA(window, GWL_STYLE) & 0xF) == BS_DEFPUSHBUTTON;
+  return DLGC_BUTTON | (isDefault ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+}
+
+}  // namespace
+
+LRESULT buttonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (handleFontMessage(window, message, wParam, lParam, result)) return result;
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      press(window);
+      return 0;
+    case WM_LBUTTONUP:
+      release(window, lParam);
+      return 0;
+    case WM_KEYDOWN:
+      if (wParam == VK_SPACE) spaceDown(window, lParam);
+      return 0;
+    case WM_KEYUP:
+      if (wParam == VK_SPACE) spaceUp(window);
+      return 0;
+    case WM_CHAR:
+      return 0;
+    case WM_KILLFOCUS:
+      cancelPress(window);
+      return 0;
+    case WM_SETFOCUS:
+      InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    case WM_GETDLGCODE:
+      return dialogCode(window);
+    case WM_PAINT:
+      paint(window);
+      return 0;
+    case WM_SETTEXT:
+    case WM_ENABLE: {
+      const LRESULT answer = DefWindowProcA(window, message, wParam, lParam);
+      InvalidateRect(window, nullptr, TRUE);
+      return answer;
+    }
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
