@@ -1,5 +1,7 @@
 #include "layer/codepage.h"
 
+#include "layer/cp1252.h"
+
 #include <langinfo.h>
 #include <locale.h>
 
@@ -8,14 +10,6 @@
 #include <cstring>
 
 namespace {
-
-// Code points of the bytes 0x80 to 0x9F; the rest of code page 1252 is Latin-1.
-constexpr char32_t High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
-};
 
 void appendUtf8(std::string& to, char32_t c) {
   if (c < 0x80) {
@@ -58,7 +52,7 @@ std::string utf8FromCp1252(std::string_view text) {
   result.reserve(text.size() * 2);
   for (char byte : text) {
     auto c = static_cast<unsigned char>(byte);
-    appendUtf8(result, c >= 0x80 && c < 0xA0 ? High[c - 0x80] : c);
+    appendUtf8(result, codePointOfCp1252(c));
   }
   return result;
 }

@@ -53,6 +53,10 @@ char32_t decodeUtf8(std::string_view text, std::size_t& pos) {
 
 }  // namespace
 
+char32_t codePointOfCp1252(unsigned char byte) {
+  return byte >= 0x80 && byte < 0xA0 ? High[byte - 0x80] : byte;
+}
+
 std::string cp1252FromUtf8(std::string_view text) {
   std::string result;
   result.reserve(text.size());

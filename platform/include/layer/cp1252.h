@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+// The Unicode code point of a code page 1252 byte; the five undefined bytes (0x81, 0x8D,
+// 0x8F, 0x90, 0x9D) stand for the control characters of the same number.
+char32_t codePointOfCp1252(unsigned char byte);
+
 // A character that code page 1252 cannot show, and every malformed byte, becomes "?".
 std::string cp1252FromUtf8(std::string_view text);
 
