@@ -200,7 +200,6 @@ void checkAllFound(benchmark::State& state, std::size_t found) {
 // --- Benchmarks ----------------------------------------------------------------------------
 
 void loadLookupsStore(benchmark::State& state) {
-  storeLookups();
   for (auto _ : state) {
     CCfgDba store;
     storeLoad(store);
@@ -209,7 +208,6 @@ void loadLookupsStore(benchmark::State& state) {
 }
 
 void loadLookupsInih(benchmark::State& state) {
-  iniLookups();
   for (auto _ : state) {
     IniMap map;
     iniLoad(map);
@@ -234,14 +232,12 @@ void loadInih(benchmark::State& state) {
 }
 
 void lookupsStore(benchmark::State& state) {
-  storeLookups();
   CCfgDba store;
   storeLoad(store);
   for (auto _ : state) checkAllFound(state, storeLookupAll(store));
 }
 
 void lookupsInih(benchmark::State& state) {
-  iniLookups();
   IniMap map;
   iniLoad(map);
   for (auto _ : state) checkAllFound(state, iniLookupAll(map));
@@ -256,4 +252,15 @@ BENCHMARK(loadInih)->Name("load/inih")->Unit(benchmark::kMillisecond);
 BENCHMARK(lookupsStore)->Name("lookups/CCfgDba")->Unit(benchmark::kMillisecond);
 BENCHMARK(lookupsInih)->Name("lookups/inih")->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// The file and the lookups are made before any benchmark runs, so that no measurement (and
+// no instruction count under callgrind) includes them.
+int main(int argc, char** argv) {
+  benchFile();
+  storeLookups();
+  iniLookups();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -48,7 +48,8 @@ class NullStream : public CSysOStream {
   bool put(char) override { return true; }
 };
 
-// A fresh directory per input, removed again before the input's run ends.
+// The directory of the files, made once per run and removed at its end; each input starts
+// without files in it.
 class Scratch {
  public:
   Scratch() {
@@ -69,6 +70,9 @@ class Scratch {
       if (c == '/') c = '\\';
     }
     return String(path.c_str());
+  }
+  void clear() const {
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) fs::remove(entry);
   }
   std::string read(const std::string& name) const {
     std::ifstream in(dir / name, std::ios::binary);
@@ -212,7 +216,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<Edit> edits;
   parseInput(std::string(reinterpret_cast<const char*>(data), size), file, edits);
 
-  Scratch scratch;
+  static const Scratch scratch;
+  scratch.clear();
   { std::ofstream(scratch.dir / "fuzz.cfg", std::ios::binary) << file; }
   const String path = scratch.win("fuzz.cfg");
 

@@ -1,5 +1,7 @@
 #include "libsys/csyschar.h"
 
+#include <cstddef>
+
 #include "win32/crt.h"
 
 namespace {
@@ -139,8 +141,154 @@ CollationMode decideCollationMode() {
   return CollationMode::Plain;
 }
 
+
 // Umlauts and sharp s, in the order the German comparison checks them.
 constexpr unsigned char germanSpecials[] = {0xC4, 0xD6, 0xDC, 0xE4, 0xF6, 0xFC, 0xDF};
+
+constexpr Table buildSpecialMarks() {
+  Table t{};
+  for (unsigned char c : germanSpecials) t[c] = 1;
+  return t;
+}
+
+constexpr Table buildLowered() {
+  Table t{};
+  for (int c = 0; c < 256; ++c) {
+    t[c] = static_cast<unsigned char>((charClassTable[c] & CHAR_UPPER) != 0 ? c + 32 : c);
+  }
+  return t;
+}
+
+constexpr Table isGermanSpecial = buildSpecialMarks();
+constexpr Table lowered = buildLowered();
+
+constexpr Table buildGermanWeightsIgnoringCase() {
+  Table t{};
+  for (int c = 0; c < 256; ++c) t[c] = germanCollationWeights[lowered[c]];
+  return t;
+}
+
+constexpr Table germanWeightsIgnoringCase = buildGermanWeightsIgnoringCase();
+
+// What decides the order of two characters: their German weights or their byte values,
+// of the lowered characters when case is ignored. Only 0 has the key 0.
+template <bool German, bool IgnoreCase>
+unsigned keyOf(unsigned char c) {
+  if constexpr (German) {
+    return IgnoreCase ? germanWeightsIgnoringCase[c] : germanCollationWeights[c];
+  } else {
+    return IgnoreCase ? lowered[c] : c;
+  }
+}
+
+// German mode orders texts of equal weights by the last pair of differing characters met
+// of which one was an umlaut or sharp s (both 0 when there was none).
+struct UmlautTieBreak {
+  unsigned char a = 0;
+  unsigned char b = 0;
+  int order() const { return a < b ? -1 : (a > b ? 1 : 0); }
+};
+
+// What a pair with an umlaut or sharp s does to the comparison.
+struct SpecialPairOutcome {
+  int order;              // -1 or 1 when sharp s against "s" decides, else 0
+  UmlautTieBreak pair;    // the pair as the tie-break remembers it
+  unsigned char stepA;    // 1 when a steps over the second "s" of "ss" as well
+  unsigned char stepB;
+};
+
+// Handles two different characters c1 and c2 of equal weight of which at least one is an
+// umlaut or sharp s (lowered when case is ignored); pa and pb point at them. The seven
+// special characters are checked in order; a matching one records the pair for the
+// tie-break, settles sharp s against "s" and lowers the pair for the checks after it.
+// Identical pairs never come here, so an identical umlaut or sharp s further on cannot
+// erase a difference met before it.
+[[gnu::noinline]] SpecialPairOutcome settleSpecialPair(unsigned char c1, unsigned char c2,
+                                                       const unsigned char* pa,
+                                                       const unsigned char* pb) {
+  SpecialPairOutcome out{0, {}, 0, 0};
+  for (unsigned char special : germanSpecials) {
+    if (c1 != special && c2 != special) continue;
+    const unsigned char na = toLower(pa[1 + out.stepA]);
+    const unsigned char nb = toLower(pb[1 + out.stepB]);
+    const unsigned char la = toLower(c1);
+    const unsigned char lb = toLower(c2);
+    out.pair = {c1, c2};
+    // "s" against sharp s: the text with "ss" steps over its second "s" and continues.
+    if (la == 's' && na < 's') return {-1, out.pair, 0, 0};
+    if (lb == 's' && nb < 's') return {1, out.pair, 0, 0};
+    if (la == 's' && na == 's') {
+      if (static_cast<signed char>(pa[2 + out.stepA]) <= static_cast<int>(nb)) {
+        return {-1, out.pair, 0, 0};
+      }
+      ++out.stepA;
+    }
+    if (lb == 's' && nb == 's') {
+      if (static_cast<signed char>(pb[2 + out.stepB]) <= static_cast<int>(na)) {
+        return {1, out.pair, 0, 0};
+      }
+      ++out.stepB;
+    }
+    c1 = la;
+    c2 = lb;
+  }
+  return out;
+}
+
+// How many bytes, at most limit, a and b have in common before they differ or both end.
+inline std::size_t identicalRun(const unsigned char* a, const unsigned char* b,
+                                std::size_t limit) {
+  std::size_t i = 0;
+  for (; i + 4 <= limit; i += 4) {
+    if (a[i] != b[i] || a[i] == 0) return i;
+    if (a[i + 1] != b[i + 1] || a[i + 1] == 0) return i + 1;
+    if (a[i + 2] != b[i + 2] || a[i + 2] == 0) return i + 2;
+    if (a[i + 3] != b[i + 3] || a[i + 3] == 0) return i + 3;
+  }
+  for (; i < limit; ++i) {
+    if (a[i] != b[i] || a[i] == 0) return i;
+  }
+  return limit;
+}
+
+// The comparison for one mode and case option. Identical bytes weigh the same and, as
+// they are no differing pair, touch neither the tie-break nor the "ss" rule: they are
+// passed over as a run, and only the positions they take count.
+template <bool German, bool IgnoreCase>
+int compareTexts(const unsigned char* pa, const unsigned char* pb, std::uint32_t maxCount) {
+  UmlautTieBreak tie;
+  for (std::uint32_t left = maxCount;;) {
+    const std::size_t same = identicalRun(pa, pb, left);
+    pa += same;
+    pb += same;
+    left -= static_cast<std::uint32_t>(same);
+    if (left == 0) break;
+    unsigned char c1 = *pa;
+    unsigned char c2 = *pb;
+    if (c1 == c2) return tie.order();  // both texts end here
+    const unsigned w1 = keyOf<German, IgnoreCase>(c1);
+    const unsigned w2 = keyOf<German, IgnoreCase>(c2);
+    if (w1 != w2) return w1 < w2 ? -1 : 1;  // a text that ends first has the smaller key
+    if constexpr (German) {
+      if constexpr (IgnoreCase) {
+        c1 = lowered[c1];
+        c2 = lowered[c2];
+      }
+      if (c1 != c2 && (isGermanSpecial[c1] | isGermanSpecial[c2]) != 0) {
+        const SpecialPairOutcome special = settleSpecialPair(c1, c2, pa, pb);
+        if (special.order != 0) return special.order;
+        tie = special.pair;
+        pa += special.stepA;
+        pb += special.stepB;
+      }
+    }
+    ++pa;
+    ++pb;
+    if (--left == 0) break;
+  }
+  // All positions compared: the tie-break decides when both texts end here.
+  return *pa == 0 && *pb == 0 ? tie.order() : 0;
+}
 
 }  // namespace
 
@@ -151,53 +299,31 @@ bool collationIsGerman() {
 
 void forgetCollationModeForTest() { collationMode = CollationMode::Undecided; }
 
-int collateCompare(const char* a, const char* b, bool ignoreCase, std::uint32_t maxCount) {
+namespace {
+
+[[gnu::noinline]] int compareInMode(const unsigned char* pa, const unsigned char* pb,
+                                    bool ignoreCase, std::uint32_t maxCount) {
   const bool german = collationIsGerman();
   if (maxCount == 0) return 0;
+  if (german) {
+    return ignoreCase ? compareTexts<true, true>(pa, pb, maxCount)
+                      : compareTexts<true, false>(pa, pb, maxCount);
+  }
+  return ignoreCase ? compareTexts<false, true>(pa, pb, maxCount)
+                    : compareTexts<false, false>(pa, pb, maxCount);
+}
+
+}  // namespace
+
+int collateCompare(const char* a, const char* b, bool ignoreCase, std::uint32_t maxCount) {
   auto pa = reinterpret_cast<const unsigned char*>(a);
   auto pb = reinterpret_cast<const unsigned char*>(b);
-  // The last umlaut pair met: it orders texts whose weights are all equal.
-  unsigned char ra = 0;
-  unsigned char rb = 0;
-  for (std::uint32_t compared = 0;;) {
-    unsigned char c1 = *pa;
-    unsigned char c2 = *pb;
-    if (ignoreCase) {
-      c1 = toLower(c1);
-      c2 = toLower(c2);
-    }
-    const unsigned w1 = german ? germanCollationWeights[c1] : c1;
-    const unsigned w2 = german ? germanCollationWeights[c2] : c2;
-    if (w1 == 0) return w2 == 0 ? 0 : -1;
-    if (w2 == 0 || w1 > w2) return 1;
-    if (w1 < w2) return -1;
-    ++pa;
-    ++pb;
-    if (german) {
-      for (unsigned char special : germanSpecials) {
-        if (c1 != special && c2 != special) continue;
-        const unsigned char na = toLower(*pa);
-        const unsigned char nb = toLower(*pb);
-        const unsigned char la = toLower(c1);
-        const unsigned char lb = toLower(c2);
-        ra = c1;
-        rb = c2;
-        // "s" against sharp s (0xDF): the text with "ss" steps over its second "s" and continues.
-        if (la == 's' && na < 's') return -1;
-        if (lb == 's' && nb < 's') return 1;
-        if (la == 's' && na == 's') {
-          if (static_cast<signed char>(pa[1]) <= static_cast<int>(nb)) return -1;
-          ++pa;
-        }
-        if (lb == 's' && nb == 's') {
-          if (static_cast<signed char>(pb[1]) <= static_cast<int>(na)) return 1;
-          ++pb;
-        }
-        c1 = la;
-        c2 = lb;
-      }
-      if (*pa == 0 && *pb == 0) return ra < rb ? -1 : (ra > rb ? 1 : 0);
-    }
-    if (++compared == maxCount) return 0;
+  // Most comparisons of a sort are decided by the first character: without the set-up of
+  // the full loop.
+  if (collationMode == CollationMode::German && !ignoreCase && maxCount != 0 && *pa != *pb) {
+    const unsigned w1 = germanCollationWeights[*pa];
+    const unsigned w2 = germanCollationWeights[*pb];
+    if (w1 != w2) return w1 < w2 ? -1 : 1;
   }
+  return compareInMode(pa, pb, ignoreCase, maxCount);
 }

@@ -45,8 +45,10 @@ inline unsigned char toUpper(unsigned char c) {
 // Compares the zero-terminated texts a and b over at most maxCount positions (INONE: the
 // whole texts; 0 gives 0) and answers -1, 0 or 1. A text that ends first is the smaller.
 // In German mode the weights above decide; texts of equal weight are then ordered by the
-// raw bytes of the last umlaut or sharp s met, and sharp s stands against "ss". In plain mode the
-// byte values decide. ignoreCase lowers upper-case letters first.
+// raw bytes of the last pair of differing characters of which one is an umlaut or sharp s
+// ("M\xE4" "dchenstra\xDF" "e" after "Madchenstra\xDF" "e": the identical sharp s leaves the
+// umlaut pair in force), and sharp s stands against "ss". In plain mode the byte values
+// decide. ignoreCase lowers upper-case letters first.
 int collateCompare(const char* a, const char* b, bool ignoreCase, std::uint32_t maxCount);
 
 // The comparison mode, decided by the first call in the process from the run-time

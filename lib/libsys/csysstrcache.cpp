@@ -5,7 +5,7 @@
 char* takeResizedStringBuffer(StringBufferCacheSlot& slot, std::uint32_t size) {
   char* block = static_cast<char*>(sysRealloc(slot.block, size));
   if (block == nullptr) return takeFreshStringBuffer(size);  // the slot keeps its block
-  slot = {nullptr, 0};
+  forgetStringBufferSlot(slot);
   return block;
 }
 
@@ -16,8 +16,10 @@ char* takeFreshStringBuffer(std::uint32_t size) {
 }
 
 void releaseStringBufferCache() {
-  for (StringBufferCacheSlot& slot : stringBufferCache) {
+  for (StringBufferCacheSlot& slot : stringBufferCache.slots) {
     if (slot.block != nullptr) sysFree(slot.block);
     slot = {nullptr, 0};
   }
+  stringBufferCache.occupied = 0;
+  stringBufferCache.sizeBound = 0;
 }

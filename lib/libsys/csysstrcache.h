@@ -17,34 +17,61 @@ struct StringBufferCacheSlot {
   std::uint32_t capacity;  // size of block in bytes
 };
 
+// The slots with what lets a request or a release skip a scan that cannot succeed: the
+// number of occupied slots, and a size no cached block exceeds (exact after a scan that
+// found no fitting block, possibly too high after the largest block was taken). The
+// skips never change which slot is chosen.
+struct StringBufferCache {
+  StringBufferCacheSlot slots[StringBufferCacheSlots];
+  int occupied;
+  std::uint32_t sizeBound;
+};
+
 // Zero-initialised before any constructor runs, so Strings built by static initialisers
 // find an empty cache. Use the functions below rather than the table.
-inline StringBufferCacheSlot stringBufferCache[StringBufferCacheSlots];
+inline StringBufferCache stringBufferCache;
 
 // What takeStringBuffer does when the first fitting slot holds a larger block, or no slot
 // fits.
 char* takeResizedStringBuffer(StringBufferCacheSlot& slot, std::uint32_t size);
 char* takeFreshStringBuffer(std::uint32_t size);
+// Empties slot, whose block the caller has taken.
+inline void forgetStringBufferSlot(StringBufferCacheSlot& slot) {
+  slot = {nullptr, 0};
+  if (--stringBufferCache.occupied == 0) stringBufferCache.sizeBound = 0;
+}
 
 // A block of exactly size bytes: the first cached block of at least that size (cut to
 // size), else a fresh one. When no memory is left the fatal stop ends the operation; only
 // while break-pending is set does it return, and then the answer is nullptr.
 inline char* takeStringBuffer(std::uint32_t size) {
-  for (StringBufferCacheSlot& slot : stringBufferCache) {
-    if (slot.block == nullptr || slot.capacity < size) continue;
+  StringBufferCache& cache = stringBufferCache;
+  if (cache.occupied == 0 || size > cache.sizeBound) return takeFreshStringBuffer(size);
+  std::uint32_t largest = 0;
+  for (StringBufferCacheSlot& slot : cache.slots) {
+    if (slot.block == nullptr) continue;
+    if (slot.capacity < size) {
+      if (slot.capacity > largest) largest = slot.capacity;
+      continue;
+    }
     if (slot.capacity != size) return takeResizedStringBuffer(slot, size);
     char* block = slot.block;
-    slot = {nullptr, 0};
+    forgetStringBufferSlot(slot);
     return block;
   }
+  cache.sizeBound = largest;
   return takeFreshStringBuffer(size);
 }
 
 // Parks block (of capacity bytes) in the first free slot, or frees it when all are taken.
 inline void giveBackStringBuffer(char* block, std::uint32_t capacity) {
-  for (StringBufferCacheSlot& slot : stringBufferCache) {
-    if (slot.block == nullptr) {
+  StringBufferCache& cache = stringBufferCache;
+  if (cache.occupied < StringBufferCacheSlots) {
+    for (StringBufferCacheSlot& slot : cache.slots) {
+      if (slot.block != nullptr) continue;
       slot = {block, capacity};
+      ++cache.occupied;
+      if (capacity > cache.sizeBound) cache.sizeBound = capacity;
       return;
     }
   }
@@ -52,7 +79,9 @@ inline void giveBackStringBuffer(char* block, std::uint32_t capacity) {
 }
 
 // For tests and diagnostics: a look at slot i (0 <= i < StringBufferCacheSlots).
-inline const StringBufferCacheSlot& stringBufferCacheSlot(int i) { return stringBufferCache[i]; }
+inline const StringBufferCacheSlot& stringBufferCacheSlot(int i) {
+  return stringBufferCache.slots[i];
+}
 
 // For tests: frees every cached block, leaving the cache empty.
 void releaseStringBufferCache();

@@ -37,8 +37,7 @@ void clicked(HWND window) {
   redraw(window);
   const HWND parent = GetParent(window);
   if (parent == nullptr || !IsWindow(window)) return;
-  SendMessageA(parent, WM_COMMAND,
-               MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(window)), BN_CLICKED),
+  SendMessageA(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(window)), BN_CLICKED),
                reinterpret_cast<LPARAM>(window));
 }
 
@@ -55,8 +54,8 @@ void release(HWND window, LPARAM lParam) {
   RECT client{};
   GetClientRect(window, &client);
   const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  const bool inside = point.x >= 0 && point.y >= 0 && point.x < client.right &&
-                      point.y < client.bottom;
+  const bool inside =
+      point.x >= 0 && point.y >= 0 && point.x < client.right && point.y < client.bottom;
   if (inside) {
     clicked(window);
   } else {
@@ -80,7 +79,10 @@ void spaceUp(HWND window) {
 }
 
 void cancelPress(HWND window) {
-  if (ButtonState* state = stateOf(window)) *state = ButtonState{};
+  if (ButtonState* state = stateOf(window)) {
+    state->mousePressed = false;
+    state->spacePressed = false;
+  }
   InvalidateRect(window, nullptr, TRUE);
 }
 

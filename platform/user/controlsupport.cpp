@@ -9,8 +9,7 @@ HFONT controlFont(HWND window) {
   return record != nullptr && record->font != nullptr ? record->font : guiFont();
 }
 
-bool handleFontMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                       LRESULT& result) {
+bool handleFontMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   std::shared_ptr<WindowRecord> record = findWindow(window);
   if (record == nullptr || (message != WM_SETFONT && message != WM_GETFONT)) return false;
   if (message == WM_GETFONT) {

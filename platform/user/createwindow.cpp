@@ -99,9 +99,9 @@ void markDestroying(WindowRecord& record) {
 
 }  // namespace
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
-                     int y, int width, int height, HWND parent, HMENU menuOrId,
-                     HINSTANCE instance, LPVOID param) {
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance,
+                     LPVOID param) {
   std::shared_ptr<const ClassRecord> windowClass = findClass(className);
   if (windowClass == nullptr || creationRefused(className)) {
     SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
@@ -119,8 +119,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     SetLastError(ERROR_INVALID_MENU_HANDLE);
     return nullptr;
   }
-  CREATESTRUCTA create{param, instance, menuOrId, parent, height, width, y, x,
-                       static_cast<LONG>(style), windowName, className, exStyle};
+  CREATESTRUCTA create{
+      param,      instance,  menuOrId, parent, height, width, y, x, static_cast<LONG>(style),
+      windowName, className, exStyle};
   const HWND window = enterWindow(newRecord(windowClass, create));
   if ((style & WS_CHILD) == 0 && menuOrId != nullptr) SetMenu(window, menuOrId);
   const LPARAM createParam = reinterpret_cast<LPARAM>(&create);

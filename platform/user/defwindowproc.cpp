@@ -125,8 +125,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_SETICON:
       return setIcon(*record, wParam, lParam);
     case WM_GETICON:
-      return reinterpret_cast<LRESULT>(wParam == ICON_SMALL ? record->smallIcon
-                                                            : record->bigIcon);
+      return reinterpret_cast<LRESULT>(wParam == ICON_SMALL ? record->smallIcon : record->bigIcon);
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:

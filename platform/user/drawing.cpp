@@ -80,8 +80,8 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   return 1;
 }
 
-BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
-            int sourceY, DWORD /*rop*/) {
+BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+            DWORD /*rop*/) {
   DeviceContext* to = findDeviceContext(target);
   DeviceContext* from = findDeviceContext(source);
   if (to == nullptr || from == nullptr || !from->memory) return FALSE;

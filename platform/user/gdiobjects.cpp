@@ -135,7 +135,8 @@ HGDIOBJ enterGdiObject(GdiObject object) {
 
 GdiObject* findGdiObject(HGDIOBJ object) {
   const ULONG_PTR value = reinterpret_cast<ULONG_PTR>(object);
-  if (value >= 1 && value <= ColorIndexLimit) object = systemColorBrush(static_cast<int>(value) - 1);
+  if (value >= 1 && value <= ColorIndexLimit)
+    object = systemColorBrush(static_cast<int>(value) - 1);
   auto found = table().objects.find(object);
   return found == table().objects.end() ? nullptr : &found->second;
 }
@@ -256,10 +257,10 @@ HBRUSH CreateSolidBrush(COLORREF color) {
   return static_cast<HBRUSH>(enterGdiObject(brush));
 }
 
-HFONT CreateFontA(int height, int /*width*/, int /*escapement*/, int /*orientation*/,
-                  int weight, DWORD italic, DWORD /*underline*/, DWORD /*strikeOut*/,
-                  DWORD /*charSet*/, DWORD /*outPrecision*/, DWORD /*clipPrecision*/,
-                  DWORD /*quality*/, DWORD pitchAndFamily, LPCSTR face) {
+HFONT CreateFontA(int height, int /*width*/, int /*escapement*/, int /*orientation*/, int weight,
+                  DWORD italic, DWORD /*underline*/, DWORD /*strikeOut*/, DWORD /*charSet*/,
+                  DWORD /*outPrecision*/, DWORD /*clipPrecision*/, DWORD /*quality*/,
+                  DWORD pitchAndFamily, LPCSTR face) {
   GdiObject font;
   font.kind = GdiObject::Kind::Font;
   font.font.height = height;
@@ -289,8 +290,8 @@ BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, LPSIZE size) {
     return FALSE;
   }
   const HFONT font = fontOf(dc);
-  size->cx = textWidth(font, std::string_view(text != nullptr ? text : "",
-                                              static_cast<std::size_t>(count)));
+  size->cx = textWidth(
+      font, std::string_view(text != nullptr ? text : "", static_cast<std::size_t>(count)));
   size->cy = fontMetrics(font).tmHeight;
   return TRUE;
 }

@@ -118,8 +118,7 @@ void buttonDown(const InputEvent& event) {
   const DWORD time = display().now();
   const bool twice = isDoubleClick(target, event.button, event.point, time);
   const UINT message = twice ? DoubleMessages[event.button] : DownMessages[event.button];
-  state().lastClick =
-      twice ? LastClick{} : LastClick{target, event.button, time, event.point};
+  state().lastClick = twice ? LastClick{} : LastClick{target, event.button, time, event.point};
   if (!twice) notifyParentsOfPress(target, message, event.point);
   if (!IsWindow(target)) return;
   setCaptureWindow(target);
@@ -139,8 +138,7 @@ void buttonUp(const InputEvent& event) {
   }
   if (target == nullptr || hit != HTCLIENT || !IsWindowEnabled(topLevelOf(target))) return;
   postInputMessage(MSG{target, UpMessages[event.button], mouseKeys(),
-                       pointParam(toClient(target, event.point)), display().now(),
-                       event.point},
+                       pointParam(toClient(target, event.point)), display().now(), event.point},
                    0);
 }
 
@@ -181,8 +179,7 @@ void menuChoice(const InputEvent& event) {
 HWND windowFromScreenPoint(POINT point, LRESULT* hit) {
   for (HWND topLevel : std::vector<HWND>(topLevelWindows())) {
     std::shared_ptr<WindowRecord> record = findWindow(topLevel);
-    if (record == nullptr || !record->visible ||
-        !contains(windowRectOnScreen(*record), point)) {
+    if (record == nullptr || !record->visible || !contains(windowRectOnScreen(*record), point)) {
       continue;
     }
     *hit = hitTest(topLevel, point);

@@ -143,8 +143,8 @@ BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR idOrSubmenu, LP
     SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
     return FALSE;
   }
-  place.menu->items.insert(
-      place.menu->items.begin() + static_cast<std::ptrdiff_t>(place.index), item);
+  place.menu->items.insert(place.menu->items.begin() + static_cast<std::ptrdiff_t>(place.index),
+                           item);
   return TRUE;
 }
 
@@ -156,8 +156,7 @@ BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
     return FALSE;
   }
   const HMENU submenu = place.menu->items[place.index].submenu;
-  place.menu->items.erase(place.menu->items.begin() +
-                          static_cast<std::ptrdiff_t>(place.index));
+  place.menu->items.erase(place.menu->items.begin() + static_cast<std::ptrdiff_t>(place.index));
   if (submenu != nullptr) DestroyMenu(submenu);
   return TRUE;
 }

@@ -163,8 +163,7 @@ bool peekMessage(MSG& message, HWND filter, UINT first, UINT last, bool remove) 
   return true;
 }
 
-WaitResult waitForMessage(MSG& message, HWND filter, UINT first, UINT last,
-                          HWND closeTarget) {
+WaitResult waitForMessage(MSG& message, HWND filter, UINT first, UINT last, HWND closeTarget) {
   Queue& messages = queue();
   for (;;) {
     if (messages.steps > StepBudget) {
@@ -225,11 +224,12 @@ BOOL TranslateMessage(const MSG* msg) {
   const MSG& last = queue().lastKey;
   const bool recorded = last.hwnd == msg->hwnd && last.message == msg->message &&
                         last.wParam == msg->wParam && last.time == msg->time;
-  const char character = recorded && queue().lastKeyCharacter != 0 ? queue().lastKeyCharacter
-                                  : characterOfKey(static_cast<UINT>(msg->wParam));
+  const char character = recorded && queue().lastKeyCharacter != 0
+                             ? queue().lastKeyCharacter
+                             : characterOfKey(static_cast<UINT>(msg->wParam));
   if (character == 0) return FALSE;
   const UINT number = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-  queue().posted.push_front(Queued{
+  queue().posted.push_back(Queued{
       makeMessage(msg->hwnd, number, static_cast<unsigned char>(character), msg->lParam), 0});
   return TRUE;
 }

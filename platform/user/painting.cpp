@@ -75,8 +75,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
   paint->hdc = dc;
   const SIZE size = clientSize(*record);
   paint->rcPaint = RECT{0, 0, size.cx, size.cy};
-  paint->fErase = erase && SendMessageA(window, WM_ERASEBKGND,
-                                        reinterpret_cast<WPARAM>(dc), 0) == 0
+  paint->fErase = erase && SendMessageA(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0
                       ? TRUE
                       : FALSE;
   return dc;

@@ -45,8 +45,7 @@ ResourceTable& table() {
     auto* made = new ResourceTable;  // outlives every static destructor
     made->systemIcons.emplace(keyOf(IDI_APPLICATION),
                               Resource{"IDI_APPLICATION", {}, {32, 16}, true, nullptr});
-    made->systemCursors.emplace(keyOf(IDC_ARROW),
-                                Resource{"IDC_ARROW", {}, {32}, true, nullptr});
+    made->systemCursors.emplace(keyOf(IDC_ARROW), Resource{"IDC_ARROW", {}, {32}, true, nullptr});
     return made;
   }();
   return *resources;
@@ -107,7 +106,8 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
 }
 
 HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name) {
-  Resource* resource = instance != nullptr ? findResource(instance, name, table().program) : nullptr;
+  Resource* resource =
+      instance != nullptr ? findResource(instance, name, table().program) : nullptr;
   if (resource == nullptr || resource->icon) {
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;

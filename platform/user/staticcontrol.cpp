@@ -16,8 +16,8 @@ void paint(HWND window) {
   FillRect(dc, &client, parentColorBrush(window, WM_CTLCOLORSTATIC, dc));
   SelectObject(dc, controlFont(window));
   const bool prefix = (record->style & SS_NOPREFIX) == 0;
-  const int width = textWidth(controlFont(window),
-                              prefix ? withoutPrefix(record->text) : record->text);
+  const int width =
+      textWidth(controlFont(window), prefix ? withoutPrefix(record->text) : record->text);
   int x = 0;
   if ((record->style & 0x3) == SS_CENTER) x = (client.right - width) / 2;
   if ((record->style & 0x3) == SS_RIGHT) x = client.right - width;

@@ -172,7 +172,8 @@ HWND ChildWindowFromPointEx(HWND parent, POINT point, UINT flags) {
     if (candidate == nullptr || !contains(candidate->rect, point)) continue;
     if ((flags & CWP_SKIPINVISIBLE) != 0 && !candidate->visible) continue;
     if ((flags & CWP_SKIPDISABLED) != 0 && !candidate->enabled) continue;
-    if ((flags & CWP_SKIPTRANSPARENT) != 0 && (candidate->exStyle & WS_EX_TRANSPARENT) != 0) continue;
+    if ((flags & CWP_SKIPTRANSPARENT) != 0 && (candidate->exStyle & WS_EX_TRANSPARENT) != 0)
+      continue;
     return child;
   }
   return parent;

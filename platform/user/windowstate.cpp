@@ -42,9 +42,8 @@ BOOL ShowWindow(HWND window, int command) {
   const bool wasVisible = record->visible;
   const bool show = command != SW_HIDE;
   const bool iconic = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED;
-  const bool iconicChanged =
-      show && record->iconic != iconic &&
-      (iconic || command == SW_RESTORE || command == SW_SHOWNORMAL);
+  const bool iconicChanged = show && record->iconic != iconic &&
+                             (iconic || command == SW_RESTORE || command == SW_SHOWNORMAL);
   if (iconicChanged) record->iconic = iconic;
   if (show != wasVisible) {
     record->visible = show;
@@ -81,8 +80,7 @@ HWND SetParent(HWND window, HWND newParent) {
   const HWND previous = record->parent;
   std::vector<HWND>& oldSiblings =
       previous != nullptr ? findWindow(previous)->children : topLevelWindows();
-  oldSiblings.erase(std::remove(oldSiblings.begin(), oldSiblings.end(), window),
-                    oldSiblings.end());
+  oldSiblings.erase(std::remove(oldSiblings.begin(), oldSiblings.end(), window), oldSiblings.end());
   record->parent = newParent;
   moveToFront(parent != nullptr ? parent->children : topLevelWindows(), window);
   markForPaint(*record, true);
@@ -189,6 +187,6 @@ BOOL SetDlgItemTextA(HWND parent, int id, LPCSTR text) {
 
 int GetWindowTextA(HWND window, LPSTR text, int size) {
   if (windowOrError(window) == nullptr || text == nullptr || size <= 0) return 0;
-  return static_cast<int>(SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(size),
-                                       reinterpret_cast<LPARAM>(text)));
+  return static_cast<int>(
+      SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(text)));
 }

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "strtestsupport.h"
 
 TEST(CharClass, TableMarksEachRange) {
@@ -142,6 +147,11 @@ TEST_F(Collation, GermanOrder) {
       {"Stra\xDF" "e", "Strast", false, INONE, -1},
       {"1", "a", false, INONE, -1},
       {"-", " ", false, INONE, -1},  // hyphen before blank
+      // An identical umlaut or sharp s further on leaves the differing pair in force.
+      {"M\xE4" "dchenstra\xDF" "e", "Madchenstra\xDF" "e", false, INONE, 1},
+      {"\xFC" "ber \xE4" "u\xDF" "erst", "uber \xE4" "u\xDF" "erst", false, INONE, 1},
+      {"\xDC" "BER \xC4", "uber \xE4", true, INONE, 1},  // lowered, the last pair is identical
+      {"\xC4" "b\xE4", "Ab\xC4", false, INONE, -1},  // a differing weight decides first
   };
   expectComparisons(std::begin(cases), std::end(cases));
 }
@@ -156,4 +166,192 @@ TEST_F(Collation, PlainOrderComparesBytes) {
       {"caf\xE9", "cafe", false, INONE, 1},
   };
   expectComparisons(std::begin(cases), std::end(cases));
+}
+
+namespace {
+
+// The comparison written out step by step as the order is defined, slow and plain on
+// purpose: the fast comparison must give the same answer for every input. It differs from
+// the literal steps in one deliberate point, marked below.
+enum class DecidedBy { Weights, Limit, UmlautPair, SharpS };
+
+struct Outcome {
+  int order;
+  DecidedBy by;
+};
+
+Outcome referenceCompare(const char* a, const char* b, bool german, bool ignoreCase,
+                         std::uint32_t maxCount) {
+  static constexpr unsigned char specials[] = {0xC4, 0xD6, 0xDC, 0xE4, 0xF6, 0xFC, 0xDF};
+  if (maxCount == 0) return {0, DecidedBy::Limit};
+  auto pa = reinterpret_cast<const unsigned char*>(a);
+  auto pb = reinterpret_cast<const unsigned char*>(b);
+  unsigned char ra = 0;
+  unsigned char rb = 0;
+  for (std::uint32_t compared = 0;;) {
+    unsigned char c1 = *pa;
+    unsigned char c2 = *pb;
+    if (ignoreCase) {
+      c1 = toLower(c1);
+      c2 = toLower(c2);
+    }
+    const unsigned w1 = german ? germanCollationWeights[c1] : c1;
+    const unsigned w2 = german ? germanCollationWeights[c2] : c2;
+    if (w1 == 0) return {w2 == 0 ? 0 : -1, DecidedBy::Weights};
+    if (w2 == 0 || w1 > w2) return {1, DecidedBy::Weights};
+    if (w1 < w2) return {-1, DecidedBy::Weights};
+    ++pa;
+    ++pb;
+    if (german) {
+      for (unsigned char special : specials) {
+        if (c1 != special && c2 != special) continue;
+        const unsigned char na = toLower(*pa);
+        const unsigned char nb = toLower(*pb);
+        const unsigned char la = toLower(c1);
+        const unsigned char lb = toLower(c2);
+        // The deliberate difference: the literal steps remember every pair, so that an
+        // identical pair erases a difference met before it. Only a differing pair counts.
+        if (c1 != c2) {
+          ra = c1;
+          rb = c2;
+        }
+        if (la == 's' && na < 's') return {-1, DecidedBy::SharpS};
+        if (lb == 's' && nb < 's') return {1, DecidedBy::SharpS};
+        if (la == 's' && na == 's') {
+          if (static_cast<signed char>(pa[1]) <= static_cast<int>(nb)) {
+            return {-1, DecidedBy::SharpS};
+          }
+          ++pa;
+        }
+        if (lb == 's' && nb == 's') {
+          if (static_cast<signed char>(pb[1]) <= static_cast<int>(na)) {
+            return {1, DecidedBy::SharpS};
+          }
+          ++pb;
+        }
+        c1 = la;
+        c2 = lb;
+      }
+      if (*pa == 0 && *pb == 0) {
+        return {ra < rb ? -1 : (ra > rb ? 1 : 0), DecidedBy::UmlautPair};
+      }
+    }
+    if (++compared == maxCount) return {0, DecidedBy::Limit};
+  }
+}
+
+// Pairs of texts that agree for long stretches and then differ in what the order cares
+// about: umlaut against vowel, sharp s against "s" or "ss", "s" before letters below and
+// above "s", case, accents of equal weight, bytes above 0x7F, prefixes.
+class TextPairs {
+ public:
+  std::string text() {
+    std::string t;
+    const std::size_t length = next(12);
+    for (std::size_t i = 0; i < length; ++i) t += letter();
+    return t;
+  }
+
+  // A changed copy of t: one to three edits, each keeping most of the text.
+  std::string variant(std::string t) {
+    for (std::size_t edits = 1 + next(3); edits > 0; --edits) {
+      const std::size_t at = t.empty() ? 0 : next(static_cast<std::uint32_t>(t.size()));
+      switch (next(8)) {
+        case 0: if (!t.empty()) t[at] = letter(); break;
+        case 1: t.insert(at, 1, letter()); break;
+        case 2: if (!t.empty()) t.erase(at, 1); break;
+        case 3: t.resize(at); break;  // a prefix
+        case 4: t += letter(); break;
+        case 5: if (!t.empty()) t[at] = static_cast<char>(swapCase(t[at])); break;
+        case 6: t.replace(at, t.empty() ? 0 : 1, "ss"); break;
+        default: if (!t.empty()) t[at] = umlautOrBase(t[at]); break;
+      }
+    }
+    return t;
+  }
+
+  std::uint32_t next(std::uint32_t bound) { return static_cast<std::uint32_t>(random_() % bound); }
+
+ private:
+  char letter() {
+    static constexpr char alphabet[] =
+        "aaAeoOuUsssSrtzZ\xE4\xC4\xF6\xD6\xFC\xDC\xDF\xDF\xE0\xC0\x9A\xE9\xFF\x80 -0";
+    return alphabet[next(sizeof(alphabet) - 1)];
+  }
+  static unsigned char swapCase(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return toLower(u) != u ? toLower(u) : toUpper(u);
+  }
+  static char umlautOrBase(char c) {
+    static constexpr char pairs[][2] = {{'\xE4', 'a'}, {'\xC4', 'A'}, {'\xF6', 'o'},
+                                        {'\xD6', 'O'}, {'\xFC', 'u'}, {'\xDC', 'U'},
+                                        {'\xDF', 's'}};
+    for (const auto& p : pairs) {
+      if (c == p[0]) return p[1];
+      if (c == p[1]) return p[0];
+    }
+    return c;
+  }
+
+  std::mt19937 random_{20261212};
+};
+
+std::string shown(const std::string& t) {
+  std::string out;
+  for (unsigned char c : t) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(Collation, AgreesWithTheStepByStepComparisonOnGeneratedTexts) {
+  TextPairs gen;
+  struct Pair {
+    std::string a, b;
+    std::uint32_t maxCount;
+  };
+  std::vector<Pair> pairs;
+  for (int i = 0; i < 40000; ++i) {
+    std::string a = gen.text();
+    std::string b = gen.next(8) == 0 ? gen.text() : gen.variant(a);
+    const std::uint32_t limits[] = {INONE, 0, 1, 2, 3, static_cast<std::uint32_t>(a.size()),
+                                    gen.next(14)};
+    pairs.push_back({std::move(a), std::move(b), limits[gen.next(7)]});
+  }
+  for (const char* locale : {"German", "C"}) {
+    useCollation(locale);
+    const bool german = collationIsGerman();
+    int differences = 0;
+    int byUmlautPair = 0;
+    int bySharpS = 0;
+    for (const Pair& p : pairs) {
+      for (bool ignoreCase : {false, true}) {
+        const Outcome expected = referenceCompare(p.a.c_str(), p.b.c_str(), german,
+                                                  ignoreCase, p.maxCount);
+        const int got = collateCompare(p.a.c_str(), p.b.c_str(), ignoreCase, p.maxCount);
+        if (got != expected.order && ++differences <= 10) {
+          ADD_FAILURE() << locale << ": \"" << shown(p.a) << "\" vs \"" << shown(p.b)
+                        << "\" ignoreCase " << ignoreCase << " max " << p.maxCount << ": "
+                        << got << ", expected " << expected.order;
+        }
+        byUmlautPair += expected.by == DecidedBy::UmlautPair && expected.order != 0;
+        bySharpS += expected.by == DecidedBy::SharpS;
+      }
+    }
+    EXPECT_EQ(differences, 0) << locale;
+    if (german) {
+      // The texts must reach the German rules often enough to test them.
+      EXPECT_GT(byUmlautPair, 500);
+      EXPECT_GT(bySharpS, 500);
+    }
+  }
 }

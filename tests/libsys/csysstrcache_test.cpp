@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,36 @@ int usedSlots() {
   }
   return used;
 }
+
+// Counts what reaches the heap while it lives.
+class CountingHeap {
+ public:
+  CountingHeap() {
+    allocs = reallocs = frees = 0;
+    setAllocHooks(alloc, realloc, release);
+  }
+  ~CountingHeap() { setAllocHooks(nullptr, nullptr, nullptr); }
+  CountingHeap(const CountingHeap&) = delete;
+  CountingHeap& operator=(const CountingHeap&) = delete;
+
+  static inline int allocs = 0;
+  static inline int reallocs = 0;
+  static inline int frees = 0;
+
+ private:
+  static void* alloc(std::size_t size) {
+    ++allocs;
+    return std::malloc(size);
+  }
+  static void* realloc(void* block, std::size_t size) {
+    ++reallocs;
+    return std::realloc(block, size);
+  }
+  static void release(void* block) {
+    ++frees;
+    std::free(block);
+  }
+};
 
 // Every test starts and ends with an empty cache.
 class StringCache : public ::testing::Test {
@@ -79,4 +110,53 @@ TEST_F(StringCache, AssignmentGivesBackTheOldBufferFirst) {
   s = "a text longer than three";
   EXPECT_EQ(stringBufferCacheSlot(0).block, old);
   EXPECT_EQ(stringBufferCacheSlot(0).capacity, 3u);
+}
+
+TEST_F(StringCache, FullCacheOfSmallerBlocksLeavesLargerRequestsToTheHeap) {
+  // Slot i holds a block of 17 + i bytes.
+  StringBufferCacheSlot before[StringBufferCacheSlots];
+  for (std::uint32_t i = 0; i < StringBufferCacheSlots; ++i) {
+    giveBackStringBuffer(static_cast<char*>(sysAlloc(17 + i)), 17 + i);
+  }
+  for (int i = 0; i < StringBufferCacheSlots; ++i) before[i] = stringBufferCacheSlot(i);
+  const auto expectCacheAsBefore = [&](int from, const char* when) {
+    for (int i = from; i < StringBufferCacheSlots; ++i) {
+      EXPECT_EQ(stringBufferCacheSlot(i).block, before[i].block) << when << ", slot " << i;
+      EXPECT_EQ(stringBufferCacheSlot(i).capacity, before[i].capacity) << when << ", slot " << i;
+    }
+  };
+  CountingHeap heap;
+
+  char* large = takeStringBuffer(100);
+  EXPECT_EQ(CountingHeap::allocs, 1);
+  EXPECT_EQ(CountingHeap::reallocs, 0);
+  expectCacheAsBefore(0, "after the large request");
+  giveBackStringBuffer(large, 100);
+  EXPECT_EQ(CountingHeap::frees, 1) << "no free slot: the block goes back to the heap";
+  expectCacheAsBefore(0, "after its release");
+
+  // The largest block is taken; the next largest then still serves a request of its size,
+  // and a request between the two goes to the heap.
+  EXPECT_EQ(takeStringBuffer(46), before[29].block);
+  EXPECT_EQ(stringBufferCacheSlot(29).block, nullptr);
+  char* next = takeStringBuffer(45);
+  EXPECT_EQ(next, before[28].block);
+  EXPECT_EQ(stringBufferCacheSlot(28).block, nullptr);
+  char* between = takeStringBuffer(46);
+  EXPECT_EQ(CountingHeap::allocs, 2);
+  EXPECT_EQ(CountingHeap::reallocs, 0);
+  EXPECT_EQ(usedSlots(), StringBufferCacheSlots - 2);
+  EXPECT_EQ(takeStringBuffer(30), before[13].block) << "the first block that fits";
+  EXPECT_EQ(CountingHeap::allocs, 2);
+
+  // Released blocks fill the first free slots again and serve the next requests.
+  giveBackStringBuffer(between, 46);
+  giveBackStringBuffer(next, 45);
+  EXPECT_EQ(stringBufferCacheSlot(13).block, between);
+  EXPECT_EQ(stringBufferCacheSlot(28).block, next);
+  EXPECT_EQ(takeStringBuffer(46), between);
+  EXPECT_EQ(CountingHeap::allocs, 2);
+  sysFree(before[29].block);
+  sysFree(before[13].block);
+  sysFree(between);
 }

@@ -40,7 +40,10 @@ std::string converted(const char* argument) {
 
 TEST(CrtArguments, Utf8LocaleConvertsToCp1252) {
   LocaleAll locale("C.UTF-8");
-  EXPECT_EQ(converted("Gr\xC3\xB6\xC3\x9F" "e"), "Gr\xF6\xDF" "e");
+  EXPECT_EQ(converted("Gr\xC3\xB6\xC3\x9F"
+                      "e"),
+            "Gr\xF6\xDF"
+            "e");
   EXPECT_EQ(converted("\xE2\x82\xAC 5"), "\x80 5");
   EXPECT_EQ(converted("\xE4\xB8\xAD \xFF"), "? ?") << "not in code page 1252, malformed";
   EXPECT_EQ(converted(nullptr), "");
@@ -48,15 +51,23 @@ TEST(CrtArguments, Utf8LocaleConvertsToCp1252) {
 
 TEST(CrtArguments, OtherLocalesKeepTheBytes) {
   LocaleAll locale("C");
-  EXPECT_EQ(converted("Gr\xF6\xDF" "e"), "Gr\xF6\xDF" "e");
+  EXPECT_EQ(converted("Gr\xF6\xDF"
+                      "e"),
+            "Gr\xF6\xDF"
+            "e");
   EXPECT_EQ(converted("Gr\xC3\xB6"), "Gr\xC3\xB6");
 }
 
 TEST(CrtArguments, ShortBuffers) {
   LocaleAll locale("C.UTF-8");
   char buffer[4] = {'x', 'x', 'x', 'x'};
-  EXPECT_EQ(CrtArgumentToAnsi("\xC3\xA4" "bcdef", buffer, sizeof buffer), 6u);
-  EXPECT_STREQ(buffer, "\xE4" "bc");
+  EXPECT_EQ(CrtArgumentToAnsi("\xC3\xA4"
+                              "bcdef",
+                              buffer, sizeof buffer),
+            6u);
+  EXPECT_STREQ(buffer,
+               "\xE4"
+               "bc");
   EXPECT_EQ(CrtArgumentToAnsi("abc", nullptr, 0), 3u) << "the size needed";
   buffer[0] = 'x';
   EXPECT_EQ(CrtArgumentToAnsi("abc", buffer, 0), 3u);

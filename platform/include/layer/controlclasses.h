@@ -14,8 +14,7 @@ int statusBarHeight(HFONT font);
 HFONT controlFont(HWND window);
 // WM_SETFONT (stores the font; redraws when lParam asks) and WM_GETFONT for a control;
 // false for any other message.
-bool handleFontMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                       LRESULT& result);
+bool handleFontMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 // The brush a control's parent answers to its WM_CTLCOLOR* message (the default one when
 // the parent answers no brush), with the context's colours set.
 HBRUSH parentColorBrush(HWND window, UINT message, HDC dc);

@@ -15,12 +15,12 @@
 struct InputEvent {
   enum class Kind { ButtonDown, ButtonUp, KeyDown, KeyUp, Close, Menu };
   Kind kind = Kind::ButtonDown;
-  int button = 0;       // 0 left, 1 right, 2 middle
-  POINT point{};        // screen coordinates
-  UINT key = 0;         // virtual key
-  char character = 0;   // what the key types (code page 1252); 0 for none
-  HWND window = nullptr;                // Close, Menu: the top-level window
-  std::vector<std::string> menuPath;    // Menu: captions from the bar down, "&" included
+  int button = 0;                     // 0 left, 1 right, 2 middle
+  POINT point{};                      // screen coordinates
+  UINT key = 0;                       // virtual key
+  char character = 0;                 // what the key types (code page 1252); 0 for none
+  HWND window = nullptr;              // Close, Menu: the top-level window
+  std::vector<std::string> menuPath;  // Menu: captions from the bar down, "&" included
 };
 
 enum class InputPoll {

@@ -19,7 +19,7 @@ struct GdiObject {
   Kind kind = Kind::Brush;
   bool stock = false;
   FontSpec font;
-  COLORREF color = 0;  // brush colour
+  COLORREF color = 0;   // brush colour
   bool hollow = false;  // NULL_BRUSH
   BitmapImage bitmap;
 };

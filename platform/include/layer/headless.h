@@ -23,9 +23,9 @@
 // - The system font (screen contexts, GetDialogBaseUnits) is "System" at em 14:
 //   tmHeight 16, "A..Za..z" 426 wide; dialog base units (426 / 26 + 1) / 2 = 8 by 16.
 // - Controls draw with "MS Shell Dlg" at em 11 until they get WM_SETFONT. A status bar is
-//   tmHeight of its font + 9 pixels high (22 with the 8 pt model); its parts lie from y = 2
-//   to the bottom of its client area, one part's left edge 2 pixels right of the one
-//   before; WM_DRAWITEM gets the part rectangle less 1 pixel on every side.
+//   tmHeight of its font + 11 pixels high (24 with the 8 pt model); its parts lie from y = 2
+//   to the bottom of its client area, each part's left edge 2 pixels right of the right
+//   edge of the part before; WM_DRAWITEM gets the part rectangle less 1 pixel on every side.
 //
 // Input: the script's steps run one at a time when the program waits for input and has
 // nothing else to do (no posted message, no input message, no window to paint), as a
@@ -60,7 +60,7 @@ constexpr int IconSize = 32;
 constexpr int SmallIconSize = 16;
 constexpr int DoubleClickTime = 500;
 constexpr int DoubleClickArea = 4;
-constexpr int StatusBarExtra = 9;
+constexpr int StatusBarExtra = 11;
 }  // namespace headless
 
 // Where a scripted mouse action goes, found when the step runs.

@@ -138,10 +138,9 @@ HBRUSH CreateSolidBrush(COLORREF color);
 // Height < 0: character height in pixels; > 0: cell height; 0: the default size. An
 // empty face is chosen by pitch and family (fixed pitch or FF_MODERN: "Courier New",
 // otherwise "Arial"). Every face is measured with the display's model of it.
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight,
-                  DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
-                  DWORD outPrecision, DWORD clipPrecision, DWORD quality,
-                  DWORD pitchAndFamily, LPCSTR face);
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                  DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR face);
 
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
 // The width (the sum of the characters' advances) and height of count characters.
@@ -156,8 +155,8 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 // Copies from the source context's bitmap. Only the part of the requested source
 // rectangle that lies on the source bitmap is copied; the rest of the destination is
 // left as it was.
-BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX,
-            int sourceY, DWORD rop);
+BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+            DWORD rop);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 
 // Resources compiled into the program, found by name (case is ignored) or number. An icon

@@ -179,8 +179,7 @@ LRESULT DispatchMessageA(const MSG* msg);
 LONG GetMessageTime();
 
 // Calls procedure with the message; 0 for a null procedure.
-LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam,
-                        LPARAM lParam);
+LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // What a window does with a message its procedure leaves alone:
 // - WM_NCCREATE answers TRUE; WM_CLOSE destroys the window; WM_SYSCOMMAND SC_CLOSE sends

@@ -73,9 +73,7 @@ inline LPCSTR MAKEINTRESOURCEA(WORD id) {
   return reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(id));
 }
 // Whether a name parameter holds a number made by MAKEINTRESOURCEA.
-inline bool IS_INTRESOURCE(LPCSTR name) {
-  return (reinterpret_cast<ULONG_PTR>(name) >> 16) == 0;
-}
+inline bool IS_INTRESOURCE(LPCSTR name) { return (reinterpret_cast<ULONG_PTR>(name) >> 16) == 0; }
 
 constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue) {
   return static_cast<COLORREF>(red) | (static_cast<COLORREF>(green) << 8) |

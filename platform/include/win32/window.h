@@ -25,8 +25,8 @@ constexpr DWORD WS_GROUP = 0x00020000;
 constexpr DWORD WS_TABSTOP = 0x00010000;
 constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
-constexpr DWORD WS_OVERLAPPEDWINDOW = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
-                                      WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr DWORD WS_OVERLAPPEDWINDOW =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
 // Extended window styles.
 constexpr DWORD WS_EX_NOPARENTNOTIFY = 0x00000004;
@@ -100,9 +100,9 @@ BOOL GetClassInfoA(HINSTANCE instance, LPCSTR className, WNDCLASSA* info);
 // shows the window; a visible top-level window is activated. Null with
 // ERROR_CANNOT_FIND_WND_CLASS for an unknown class, ERROR_INVALID_WINDOW_HANDLE for a bad
 // parent, ERROR_TLW_WITH_WSCHILD for a child without a parent.
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
-                     int y, int width, int height, HWND parent, HMENU menuOrId,
-                     HINSTANCE instance, LPVOID param);
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance,
+                     LPVOID param);
 
 // Destroys the window, its owned windows and its children: WM_DESTROY goes to the window
 // and then to its children (so a child still exists while its parent hears WM_DESTROY);

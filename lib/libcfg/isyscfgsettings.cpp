@@ -1,0 +1,5 @@
+#include "libcfg/isyscfgsettings.h"
+
+ISysCfgSettings::~ISysCfgSettings() = default;
+
+bool ISysCfgSettings::queryFlag() { return false; }

@@ -1,0 +1,6 @@
+#include "layer/forcedfailures.h"
+
+ForcedFailures& forcedFailures() {
+  static ForcedFailures failures;
+  return failures;
+}
