@@ -64,8 +64,7 @@ void checkNumbers(const std::string& text, const std::string& separators, std::i
   check(s.intOfWord(separators.c_str(), n) == value);
 }
 
-void checkTokensAndWords(const std::string& text, const std::string& separators,
-                         std::int32_t n) {
+void checkTokensAndWords(const std::string& text, const std::string& separators, std::int32_t n) {
   const String s(text.c_str());
   // Token n: the fields between single separator characters (n < 0 counts as 0).
   std::vector<std::string> fields(1);
@@ -87,8 +86,8 @@ void checkTokensAndWords(const std::string& text, const std::string& separators,
     const String first = rest.cutFirstToken(String(separators.c_str()), tokenMode);
     const std::string cut = textOf(first);
     const std::string left = textOf(rest);
-    check(left.size() <= text.size() && text.compare(text.size() - left.size(), left.size(),
-                                                     left) == 0);
+    check(left.size() <= text.size() &&
+          text.compare(text.size() - left.size(), left.size(), left) == 0);
     const std::string removed = text.substr(0, text.size() - left.size());
     if (tokenMode) {
       check(cut == textOf(s.token(separators.c_str(), 0)));
@@ -132,8 +131,8 @@ void checkSearchAndReplace(const std::string& text, const std::string& needle,
   }
 
   String replaced(text.c_str());
-  const std::uint32_t made = replaced.replaceAll(String(needle.c_str()),
-                                                 String(replacement.c_str()));
+  const std::uint32_t made =
+      replaced.replaceAll(String(needle.c_str()), String(replacement.c_str()));
   check(made <= 1001);
   check(replaced.length() == text.size() + made * replacement.size() - made * needle.size());
   if (made == 0) check(textOf(replaced) == text);

@@ -1,3 +1,4 @@
+#include "layer/dialogtemplate.h"
 #include "layer/displaybackend.h"
 #include "layer/gdiobjects.h"
 #include "win32/gdi.h"
@@ -20,11 +21,8 @@ int GetDeviceCaps(HDC /*dc*/, int index) {
   }
 }
 
-// Horizontal: the mean width of the 52 letters, rounded; vertical: the system font's
-// height.
+// The system font's base units, as dialogBaseUnits measures any font.
 LONG GetDialogBaseUnits() {
-  const HFONT font = systemFont();
-  const int letters = textWidth(font, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-  const int horizontal = (letters / 26 + 1) / 2;
-  return MAKELONG(static_cast<WORD>(horizontal), static_cast<WORD>(fontMetrics(font).tmHeight));
+  const SIZE base = dialogBaseUnits(nullptr);
+  return MAKELONG(static_cast<WORD>(base.cx), static_cast<WORD>(base.cy));
 }

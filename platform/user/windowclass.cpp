@@ -1,4 +1,5 @@
 #include "layer/controlclasses.h"
+#include "layer/dialogmanager.h"
 #include "layer/windowtable.h"
 #include "win32/commctrl.h"
 #include "win32/error.h"
@@ -34,6 +35,7 @@ ClassTable& classTable() {
     addSystemClass(*table, "STATIC", 0, staticProcedure);
     addSystemClass(*table, "BUTTON", CS_DBLCLKS, buttonProcedure);
     addSystemClass(*table, STATUSCLASSNAMEA, CS_DBLCLKS, statusBarProcedure);
+    addSystemClass(*table, DialogClassName, CS_DBLCLKS, dialogClassProcedure);
     return table;
   }();
   return *classes;
