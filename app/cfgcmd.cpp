@@ -1,5 +1,7 @@
 #include "app/cfgcmd.h"
 
+#include "app/cmdconsole.h"
+
 #include "libcfg/ccfgdba.h"
 
 namespace {
@@ -40,16 +42,6 @@ const char* const HelpText =
     "  4  der Wert wurde abgelehnt; die Datei ist unver\xE4ndert\n"
     "  5  die Datei oder die Ausgabe lie\xDF sich nicht schreiben; set und delete haben\n"
     "     dann nichts gespeichert\n";
-
-// An argument as it may be shown back: characters that could steer a terminal become "?".
-String printable(const String& argument) {
-  String text(argument);
-  for (std::uint32_t i = 0; i < text.length(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) text[i] = '?';
-  }
-  return text;
-}
 
 int usage(String& err, const String& complaint) {
   err = "zkcfg: " + complaint + "\n" + UsageText + "Mehr mit: zkcfg --help\n";
@@ -114,7 +106,7 @@ class CfgCommand {
 
   bool load(bool create) {
     if (store_.load(pathOf(arg(1)), create)) return true;
-    err_ = "zkcfg: die Datei \"" + printable(arg(1)) + "\" l\xE4sst sich nicht " +
+    err_ = "zkcfg: die Datei \"" + printableArgument(arg(1)) + "\" l\xE4sst sich nicht " +
            (create ? "anlegen oder lesen.\n" : "lesen.\n");
     return false;
   }
@@ -165,5 +157,5 @@ int runCfgCommand(const StringArray& arguments, String& out, String& err) {
     return (run.*form.run)();
   }
   const char* what = command.firstChar() == '-' ? "unbekannte Option" : "unbekannter Befehl";
-  return usage(err, String(what) + " \"" + printable(command) + "\".");
+  return usage(err, String(what) + " \"" + printableArgument(command) + "\".");
 }

@@ -1,5 +1,7 @@
 #include "app/machidcmd.h"
 
+#include "app/cmdconsole.h"
+
 #include "app/getmachid.h"
 #include "app/machidexplain.h"
 
@@ -34,16 +36,6 @@ const char* const NoIdError = "Fehler: beim Auslesen der Maschinenkennung.\n";
 
 enum class Mode { Id, Explain, Help, Bad };
 
-// An argument as it may be shown back: characters that could steer a terminal become "?".
-String printable(const String& argument) {
-  String text(argument);
-  for (std::uint32_t i = 0; i < text.length(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) text[i] = '?';
-  }
-  return text;
-}
-
 Mode modeOf(const StringArray& arguments, String& err) {
   Mode mode = Mode::Id;
   for (std::uint32_t i = 0; i < arguments.count(); ++i) {
@@ -54,7 +46,7 @@ Mode modeOf(const StringArray& arguments, String& err) {
     } else {
       const char* what =
           argument.firstChar() == '-' ? "unbekannte Option" : "unerwartetes Argument";
-      err = "zkmachid: " + String(what) + " \"" + printable(argument) + "\"\n" + UsageText +
+      err = "zkmachid: " + String(what) + " \"" + printableArgument(argument) + "\"\n" + UsageText +
             "Mehr mit: zkmachid --help\n";
       return Mode::Bad;
     }

@@ -1,28 +1,9 @@
 // zkcfg: reads and changes settings files from the command line; see cfgcmd.h.
 #include "app/cfgcmd.h"
 
+#include "app/cmdconsole.h"
 #include "libsys/csysostream.h"
 #include "win32/console.h"
-#include "win32/crtargs.h"
-
-#include <vector>
-
-namespace {
-
-bool writeTo(DWORD stdHandle, const String& text) {
-  if (text.isEmpty()) return true;
-  DWORD written = 0;
-  return WriteConsoleA(GetStdHandle(stdHandle), text.c_str(), text.length(), &written, nullptr) &&
-         written == text.length();
-}
-
-String ansiArgument(const char* argument) {
-  std::vector<char> buffer(CrtArgumentToAnsi(argument, nullptr, 0) + 1);
-  CrtArgumentToAnsi(argument, buffer.data(), static_cast<DWORD>(buffer.size()));
-  return String(buffer.data());
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   // The store reports through the error stream and, for a failed rename, the hint stream;

@@ -1,22 +1,12 @@
 // zkmachid: prints the machine ID; see machidcmd.h.
 #include "app/machidcmd.h"
 
+#include "app/cmdconsole.h"
 #include "win32/console.h"
-
-namespace {
-
-bool writeTo(DWORD stdHandle, const String& text) {
-  if (text.isEmpty()) return true;
-  DWORD written = 0;
-  return WriteConsoleA(GetStdHandle(stdHandle), text.c_str(), text.length(), &written, nullptr) &&
-         written == text.length();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   StringArray arguments;
-  for (int i = 1; i < argc; ++i) arguments.append(argv[i]);
+  for (int i = 1; i < argc; ++i) arguments.append(ansiArgument(argv[i]));
   String out, err;
   int code = runMachIdCommand(arguments, out, err);
   if (!writeTo(STD_OUTPUT_HANDLE, out)) {
