@@ -12,6 +12,7 @@
 #include "layer/clock.h"
 #include "layer/hostpath.h"
 #include "libsys/csysstr.h"
+#include "scopedenv.h"
 #include "strtestsupport.h"
 
 // A fresh directory for one test, removed with everything in it afterwards. Files are made
@@ -51,32 +52,6 @@ class ScratchDirTest : public ::testing::Test {
  private:
   std::filesystem::path host_;
   String win_;
-};
-
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (saved_) {
-      setenv(name_.c_str(), saved_->c_str(), 1);
-    } else {
-      unsetenv(name_.c_str());
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string name_;
-  std::optional<std::string> saved_;
 };
 
 // Fixes the platform's time zone (and, when given, its clock) for one scope.
