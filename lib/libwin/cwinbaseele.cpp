@@ -55,6 +55,16 @@ bool CWinBaseEle::subclass() {
   return true;
 }
 
+void CWinBaseEle::forgetControl() {
+  if (oldWndProc != nullptr) {
+    if (CWindowMng* manager = getWindowMng()) manager->remove(this);
+  }
+  oldWndProc = nullptr;
+  subclassedWindow = nullptr;
+  hwnd = nullptr;
+  id = 0;
+}
+
 bool CWinBaseEle::placeIn(CWinWindowFather* newFather) {
   if (newFather == nullptr) return false;
   father = newFather;

@@ -71,6 +71,10 @@ class CWinBaseEle : public CWinControl {
   // subclassed again.
   bool subclass();
   bool isSubclassed() const { return oldWndProc != nullptr && subclassedWindow == hwnd; }
+  // After the father's window has gone with the control (a closed dialog): the element
+  // forgets the control's handle, its identifier and its subclassing, and leaves the window
+  // manager, so that it can be created anew at the next open.
+  void forgetControl();
 
   CWinWindowFather* getFather() const { return father; }
   std::uint32_t getId() const { return id; }
