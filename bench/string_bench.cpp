@@ -55,9 +55,8 @@ std::string csvLine() {
   return line;
 }
 
-// Leaves 30 cached blocks too small for any text of these benchmarks, so that every
-// request scans all slots, misses and goes to the heap, and every release finds no free
-// slot: the worst state the cache can be in.
+// Leaves 30 cached blocks too small for any text of these benchmarks, so that no request
+// finds a fitting block and no release a free slot: the worst state the cache can be in.
 void fillCacheWithSmallBlocks() {
   releaseStringBufferCache();
   std::vector<String> small;

@@ -119,10 +119,6 @@ static_assert(germanCollationWeights['Z'] == 187);
 
 namespace {
 
-enum class CollationMode { Undecided, German, Plain };
-
-CollationMode collationMode = CollationMode::Undecided;
-
 bool beginsWithIgnoringCase(const char* text, const char* prefix) {
   for (; *prefix != '\0'; ++text, ++prefix) {
     if (toLower(static_cast<unsigned char>(*text)) != static_cast<unsigned char>(*prefix)) {
@@ -141,8 +137,7 @@ CollationMode decideCollationMode() {
   return CollationMode::Plain;
 }
 
-
-// Umlauts and sharp s, in the order the German comparison checks them.
+// Umlauts and sharp s: the characters the German comparison treats specially.
 constexpr unsigned char germanSpecials[] = {0xC4, 0xD6, 0xDC, 0xE4, 0xF6, 0xFC, 0xDF};
 
 constexpr Table buildSpecialMarks() {
@@ -191,53 +186,52 @@ struct UmlautTieBreak {
 
 // What a pair with an umlaut or sharp s does to the comparison.
 struct SpecialPairOutcome {
-  int order;              // -1 or 1 when sharp s against "s" decides, else 0
-  UmlautTieBreak pair;    // the pair as the tie-break remembers it
-  unsigned char stepA;    // 1 when a steps over the second "s" of "ss" as well
+  int order;            // -1 or 1 when sharp s against "s" decides, else 0
+  UmlautTieBreak pair;  // the pair as the tie-break remembers it
+  unsigned char stepA;  // 1 when a steps over the second "s" of "ss" as well
   unsigned char stepB;
 };
 
 // Handles two different characters c1 and c2 of equal weight of which at least one is an
-// umlaut or sharp s (lowered when case is ignored); pa and pb point at them. The seven
-// special characters are checked in order; a matching one records the pair for the
-// tie-break, settles sharp s against "s" and lowers the pair for the checks after it.
+// umlaut or sharp s (lowered when case is ignored); pa and pb point at them.
+//
+// The rules check the special characters one after the other (the upper-case umlauts,
+// the lower-case ones, sharp s); a matching one records the pair, settles sharp s against
+// "s" and lowers the pair for the checks after it. Equal weight narrows down what can
+// meet: an upper-case umlaut is matched again in its lowered form after the pair was
+// lowered, and every other special character meets only characters that lowering leaves
+// alone, so the pair recorded last is the lowered pair; "s" can only meet sharp s, which
+// is checked last, so nothing else happens to such a pair before the look-ahead.
+//
 // Identical pairs never come here, so an identical umlaut or sharp s further on cannot
 // erase a difference met before it.
-[[gnu::noinline]] SpecialPairOutcome settleSpecialPair(unsigned char c1, unsigned char c2,
-                                                       const unsigned char* pa,
-                                                       const unsigned char* pb) {
-  SpecialPairOutcome out{0, {}, 0, 0};
-  for (unsigned char special : germanSpecials) {
-    if (c1 != special && c2 != special) continue;
-    const unsigned char na = toLower(pa[1 + out.stepA]);
-    const unsigned char nb = toLower(pb[1 + out.stepB]);
-    const unsigned char la = toLower(c1);
-    const unsigned char lb = toLower(c2);
-    out.pair = {c1, c2};
-    // "s" against sharp s: the text with "ss" steps over its second "s" and continues.
-    if (la == 's' && na < 's') return {-1, out.pair, 0, 0};
-    if (lb == 's' && nb < 's') return {1, out.pair, 0, 0};
-    if (la == 's' && na == 's') {
-      if (static_cast<signed char>(pa[2 + out.stepA]) <= static_cast<int>(nb)) {
-        return {-1, out.pair, 0, 0};
+SpecialPairOutcome settleSpecialPair(unsigned char c1, unsigned char c2, const unsigned char* pa,
+                                     const unsigned char* pb) {
+  const UmlautTieBreak pair{toLower(c1), toLower(c2)};
+  // "s" against sharp s: a following character below "s" decides at once; "ss" against
+  // sharp s goes on behind the second "s" unless the character after it decides.
+  if (c1 == 's' || c2 == 's') {
+    const unsigned char na = toLower(pa[1]);
+    const unsigned char nb = toLower(pb[1]);
+    if (c1 == 's') {
+      if (na < 's') return {-1, pair, 0, 0};
+      if (na == 's') {
+        if (static_cast<signed char>(pa[2]) <= static_cast<int>(nb)) return {-1, pair, 0, 0};
+        return {0, pair, 1, 0};
       }
-      ++out.stepA;
-    }
-    if (lb == 's' && nb == 's') {
-      if (static_cast<signed char>(pb[2 + out.stepB]) <= static_cast<int>(na)) {
-        return {1, out.pair, 0, 0};
+    } else {
+      if (nb < 's') return {1, pair, 0, 0};
+      if (nb == 's') {
+        if (static_cast<signed char>(pb[2]) <= static_cast<int>(na)) return {1, pair, 0, 0};
+        return {0, pair, 0, 1};
       }
-      ++out.stepB;
     }
-    c1 = la;
-    c2 = lb;
   }
-  return out;
+  return {0, pair, 0, 0};
 }
 
 // How many bytes, at most limit, a and b have in common before they differ or both end.
-inline std::size_t identicalRun(const unsigned char* a, const unsigned char* b,
-                                std::size_t limit) {
+inline std::size_t identicalRun(const unsigned char* a, const unsigned char* b, std::size_t limit) {
   std::size_t i = 0;
   for (; i + 4 <= limit; i += 4) {
     if (a[i] != b[i] || a[i] == 0) return i;
@@ -299,31 +293,15 @@ bool collationIsGerman() {
 
 void forgetCollationModeForTest() { collationMode = CollationMode::Undecided; }
 
-namespace {
-
-[[gnu::noinline]] int compareInMode(const unsigned char* pa, const unsigned char* pb,
-                                    bool ignoreCase, std::uint32_t maxCount) {
+int collateCompareFull(const char* a, const char* b, bool ignoreCase, std::uint32_t maxCount) {
   const bool german = collationIsGerman();
   if (maxCount == 0) return 0;
+  auto pa = reinterpret_cast<const unsigned char*>(a);
+  auto pb = reinterpret_cast<const unsigned char*>(b);
   if (german) {
     return ignoreCase ? compareTexts<true, true>(pa, pb, maxCount)
                       : compareTexts<true, false>(pa, pb, maxCount);
   }
   return ignoreCase ? compareTexts<false, true>(pa, pb, maxCount)
                     : compareTexts<false, false>(pa, pb, maxCount);
-}
-
-}  // namespace
-
-int collateCompare(const char* a, const char* b, bool ignoreCase, std::uint32_t maxCount) {
-  auto pa = reinterpret_cast<const unsigned char*>(a);
-  auto pb = reinterpret_cast<const unsigned char*>(b);
-  // Most comparisons of a sort are decided by the first character: without the set-up of
-  // the full loop.
-  if (collationMode == CollationMode::German && !ignoreCase && maxCount != 0 && *pa != *pb) {
-    const unsigned w1 = germanCollationWeights[*pa];
-    const unsigned w2 = germanCollationWeights[*pb];
-    if (w1 != w2) return w1 < w2 ? -1 : 1;
-  }
-  return compareInMode(pa, pb, ignoreCase, maxCount);
 }

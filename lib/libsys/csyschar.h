@@ -42,6 +42,20 @@ inline unsigned char toUpper(unsigned char c) {
   return (charClassTable[c] & CHAR_LOWER) != 0 ? static_cast<unsigned char>(c - 32) : c;
 }
 
+// The comparison mode, decided by the first call in the process from the run-time
+// library's collation locale name (CRT_LC_COLLATE): German when the name is missing or
+// empty or begins with "de" or "german" in any case, plain otherwise. Start-up sets the
+// name to "German" before the first comparison.
+bool collationIsGerman();
+
+// The mode as decided so far. Read it through collationIsGerman(), which decides it; it
+// is visible here only for the inline part of collateCompare.
+enum class CollationMode : unsigned char { Undecided, German, Plain };
+inline CollationMode collationMode = CollationMode::Undecided;
+
+// collateCompare without its inline first-character test.
+int collateCompareFull(const char* a, const char* b, bool ignoreCase, std::uint32_t maxCount);
+
 // Compares the zero-terminated texts a and b over at most maxCount positions (INONE: the
 // whole texts; 0 gives 0) and answers -1, 0 or 1. A text that ends first is the smaller.
 // In German mode the weights above decide; texts of equal weight are then ordered by the
@@ -49,13 +63,19 @@ inline unsigned char toUpper(unsigned char c) {
 // ("M\xE4" "dchenstra\xDF" "e" after "Madchenstra\xDF" "e": the identical sharp s leaves the
 // umlaut pair in force), and sharp s stands against "ss". In plain mode the byte values
 // decide. ignoreCase lowers upper-case letters first.
-int collateCompare(const char* a, const char* b, bool ignoreCase, std::uint32_t maxCount);
-
-// The comparison mode, decided by the first call in the process from the run-time
-// library's collation locale name (CRT_LC_COLLATE): German when the name is missing or
-// empty or begins with "de" or "german" in any case, plain otherwise. Start-up sets the
-// name to "German" before the first comparison.
-bool collationIsGerman();
+//
+// Inline because sorting compares mostly words that differ in their first letter, and
+// that case needs no call.
+inline int collateCompare(const char* a, const char* b, bool ignoreCase, std::uint32_t maxCount) {
+  if (collationMode == CollationMode::German && !ignoreCase && maxCount != 0) {
+    const auto c1 = static_cast<unsigned char>(*a);
+    const auto c2 = static_cast<unsigned char>(*b);
+    const unsigned w1 = germanCollationWeights[c1];
+    const unsigned w2 = germanCollationWeights[c2];
+    if (w1 != w2) return w1 < w2 ? -1 : 1;
+  }
+  return collateCompareFull(a, b, ignoreCase, maxCount);
+}
 
 // For tests only: forgets the decision, so that the next comparison decides again from
 // the collation locale name then in force.

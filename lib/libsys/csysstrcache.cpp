@@ -20,6 +20,6 @@ void releaseStringBufferCache() {
     if (slot.block != nullptr) sysFree(slot.block);
     slot = {nullptr, 0};
   }
-  stringBufferCache.occupied = 0;
   stringBufferCache.sizeBound = 0;
+  stringBufferCache.full = false;
 }

@@ -17,14 +17,16 @@ struct StringBufferCacheSlot {
   std::uint32_t capacity;  // size of block in bytes
 };
 
-// The slots with what lets a request or a release skip a scan that cannot succeed: the
-// number of occupied slots, and a size no cached block exceeds (exact after a scan that
-// found no fitting block, possibly too high after the largest block was taken). The
+// The slots with what lets a request or a release skip a scan that cannot succeed. The
 // skips never change which slot is chosen.
 struct StringBufferCache {
   StringBufferCacheSlot slots[StringBufferCacheSlots];
-  int occupied;
+  // No cached block is larger: exact after a scan that found no fitting block, possibly
+  // too high after the largest block was taken (the next scan that fails corrects it).
   std::uint32_t sizeBound;
+  // Every slot is occupied: set by a release that found no free slot, cleared whenever a
+  // block is taken.
+  bool full;
 };
 
 // Zero-initialised before any constructor runs, so Strings built by static initialisers
@@ -38,7 +40,7 @@ char* takeFreshStringBuffer(std::uint32_t size);
 // Empties slot, whose block the caller has taken.
 inline void forgetStringBufferSlot(StringBufferCacheSlot& slot) {
   slot = {nullptr, 0};
-  if (--stringBufferCache.occupied == 0) stringBufferCache.sizeBound = 0;
+  stringBufferCache.full = false;
 }
 
 // A block of exactly size bytes: the first cached block of at least that size (cut to
@@ -46,7 +48,7 @@ inline void forgetStringBufferSlot(StringBufferCacheSlot& slot) {
 // while break-pending is set does it return, and then the answer is nullptr.
 inline char* takeStringBuffer(std::uint32_t size) {
   StringBufferCache& cache = stringBufferCache;
-  if (cache.occupied == 0 || size > cache.sizeBound) return takeFreshStringBuffer(size);
+  if (size > cache.sizeBound) return takeFreshStringBuffer(size);
   std::uint32_t largest = 0;
   for (StringBufferCacheSlot& slot : cache.slots) {
     if (slot.block == nullptr) continue;
@@ -66,14 +68,14 @@ inline char* takeStringBuffer(std::uint32_t size) {
 // Parks block (of capacity bytes) in the first free slot, or frees it when all are taken.
 inline void giveBackStringBuffer(char* block, std::uint32_t capacity) {
   StringBufferCache& cache = stringBufferCache;
-  if (cache.occupied < StringBufferCacheSlots) {
+  if (!cache.full) {
     for (StringBufferCacheSlot& slot : cache.slots) {
       if (slot.block != nullptr) continue;
       slot = {block, capacity};
-      ++cache.occupied;
       if (capacity > cache.sizeBound) cache.sizeBound = capacity;
       return;
     }
+    cache.full = true;
   }
   sysFree(block);
 }

@@ -257,14 +257,30 @@ class TextPairs {
     for (std::size_t edits = 1 + next(3); edits > 0; --edits) {
       const std::size_t at = t.empty() ? 0 : next(static_cast<std::uint32_t>(t.size()));
       switch (next(8)) {
-        case 0: if (!t.empty()) t[at] = letter(); break;
-        case 1: t.insert(at, 1, letter()); break;
-        case 2: if (!t.empty()) t.erase(at, 1); break;
-        case 3: t.resize(at); break;  // a prefix
-        case 4: t += letter(); break;
-        case 5: if (!t.empty()) t[at] = static_cast<char>(swapCase(t[at])); break;
-        case 6: t.replace(at, t.empty() ? 0 : 1, "ss"); break;
-        default: if (!t.empty()) t[at] = umlautOrBase(t[at]); break;
+        case 0:
+          if (!t.empty()) t[at] = letter();
+          break;
+        case 1:
+          t.insert(at, 1, letter());
+          break;
+        case 2:
+          if (!t.empty()) t.erase(at, 1);
+          break;
+        case 3:  // a prefix
+          t.resize(at);
+          break;
+        case 4:
+          t += letter();
+          break;
+        case 5:
+          if (!t.empty()) t[at] = static_cast<char>(swapCase(t[at]));
+          break;
+        case 6:
+          t.replace(at, t.empty() ? 0 : 1, "ss");
+          break;
+        default:
+          if (!t.empty()) t[at] = umlautOrBase(t[at]);
+          break;
       }
     }
     return t;
@@ -283,9 +299,8 @@ class TextPairs {
     return toLower(u) != u ? toLower(u) : toUpper(u);
   }
   static char umlautOrBase(char c) {
-    static constexpr char pairs[][2] = {{'\xE4', 'a'}, {'\xC4', 'A'}, {'\xF6', 'o'},
-                                        {'\xD6', 'O'}, {'\xFC', 'u'}, {'\xDC', 'U'},
-                                        {'\xDF', 's'}};
+    static constexpr char pairs[][2] = {{'\xE4', 'a'}, {'\xC4', 'A'}, {'\xF6', 'o'}, {'\xD6', 'O'},
+                                        {'\xFC', 'u'}, {'\xDC', 'U'}, {'\xDF', 's'}};
     for (const auto& p : pairs) {
       if (c == p[0]) return p[1];
       if (c == p[1]) return p[0];
@@ -323,8 +338,8 @@ TEST_F(Collation, AgreesWithTheStepByStepComparisonOnGeneratedTexts) {
   for (int i = 0; i < 40000; ++i) {
     std::string a = gen.text();
     std::string b = gen.next(8) == 0 ? gen.text() : gen.variant(a);
-    const std::uint32_t limits[] = {INONE, 0, 1, 2, 3, static_cast<std::uint32_t>(a.size()),
-                                    gen.next(14)};
+    const auto length = static_cast<std::uint32_t>(a.size());
+    const std::uint32_t limits[] = {INONE, 0, 1, 2, 3, length, gen.next(14)};
     pairs.push_back({std::move(a), std::move(b), limits[gen.next(7)]});
   }
   for (const char* locale : {"German", "C"}) {
@@ -335,13 +350,13 @@ TEST_F(Collation, AgreesWithTheStepByStepComparisonOnGeneratedTexts) {
     int bySharpS = 0;
     for (const Pair& p : pairs) {
       for (bool ignoreCase : {false, true}) {
-        const Outcome expected = referenceCompare(p.a.c_str(), p.b.c_str(), german,
-                                                  ignoreCase, p.maxCount);
+        const Outcome expected =
+            referenceCompare(p.a.c_str(), p.b.c_str(), german, ignoreCase, p.maxCount);
         const int got = collateCompare(p.a.c_str(), p.b.c_str(), ignoreCase, p.maxCount);
         if (got != expected.order && ++differences <= 10) {
           ADD_FAILURE() << locale << ": \"" << shown(p.a) << "\" vs \"" << shown(p.b)
-                        << "\" ignoreCase " << ignoreCase << " max " << p.maxCount << ": "
-                        << got << ", expected " << expected.order;
+                        << "\" ignoreCase " << ignoreCase << " max " << p.maxCount << ": " << got
+                        << ", expected " << expected.order;
         }
         byUmlautPair += expected.by == DecidedBy::UmlautPair && expected.order != 0;
         bySharpS += expected.by == DecidedBy::SharpS;
