@@ -9,14 +9,8 @@
 #   CALLGRIND  0 skips the instruction counts
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${BUILD_DIR:-build/bench}
-if [[ $build == build/bench ]]; then
-  cmake --preset bench >/dev/null
-else
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZK_BENCH=ON \
-    -DZK_WERROR="${ZK_WERROR:-ON}" >/dev/null
-fi
-cmake --build "$build" -j2 --target cfg_bench >/dev/null
+source bench/common.sh
+bench_build cfg_bench
 prog=$build/bench/cfg_bench
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
