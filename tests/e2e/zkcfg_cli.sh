@@ -5,30 +5,14 @@
 set -uo pipefail
 
 zkcfg=$1
-failures=0
+program=$zkcfg
+source "$(dirname "$0")/cli_checks.sh"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
 out=$dir/out
 err=$dir/err
 
-run() {  # run ARG...: sets status; stdout and stderr in $out and $err
-  timeout 20 "$zkcfg" "$@" >"$out" 2>"$err"
-  status=$?
-}
-
-check() {  # check WHAT CONDITION...
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAIL: $what"
-    failures=$((failures + 1))
-  fi
-}
-
-has_bytes() { grep -qaF "$(printf '%b' "$2")" "$1"; }
 same_file() { cmp -s "$1" "$2"; }
 only_crlf() {  # every line feed of the file comes after a CR, the last one at the very end
   [ "$(tr -cd '\n' <"$1" | wc -c)" -eq "$(grep -c $'\r$' "$1")" ] &&

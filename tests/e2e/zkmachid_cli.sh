@@ -4,28 +4,12 @@
 set -uo pipefail
 
 zkmachid=$1
-failures=0
+program=$zkmachid
+source "$(dirname "$0")/cli_checks.sh"
 out=$(mktemp)
 err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 
-run() {  # run ARG...: sets status; stdout and stderr in $out and $err
-  timeout 20 "$zkmachid" "$@" >"$out" 2>"$err"
-  status=$?
-}
-
-check() {  # check WHAT CONDITION...
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAIL: $what"
-    failures=$((failures + 1))
-  fi
-}
-
-has_bytes() { grep -qaF "$(printf '%b' "$2")" "$1"; }
 no_escape_in() { ! grep -qaF $'\e' "$1"; }
 
 run
