@@ -12,6 +12,11 @@ CWinClipBoard::CWinClipBoard() { CSysoutDevice::setLayout(0, 0, 0, 0); }
 // A block the clipboard does not take is given back, so nothing is left behind.
 CWinClipBoard::~CWinClipBoard() {
   if (memory == nullptr || commit()) return;
+  discard();
+}
+
+void CWinClipBoard::discard() {
+  if (memory == nullptr) return;
   GlobalUnlock(memory);
   GlobalFree(memory);
   forgetBlock();

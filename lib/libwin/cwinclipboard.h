@@ -45,6 +45,10 @@ class CWinClipBoard : public CSysoutDevice {
   void setLayout(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) override;
   bool usesTabStops(const String& text, const CSysColor& color) override;
 
+  // Gives the block back without handing it to the clipboard: for a caller that has told
+  // the user that the transfer failed, so that no later hand-over contradicts the message.
+  void discard();
+
   bool holdsBlock() const { return memory != nullptr; }
   // The characters collected so far.
   std::uint32_t textLength() const { return used; }

@@ -16,12 +16,14 @@
 #include "libwin/cwinfontholder.h"
 #include "libwin/cwinmenubar.h"
 #include "libwin/cwinmenuitem.h"
+#include "libwin/cwinstatusbar.h"
 
 class CWinDialogOkCancel : public CWinDialog {
  public:
   CWinDialogOkCancel() = default;
 
-  // A double click (false) or right click (true) on the status bar.
+  // A double click (false) or right click (true) on the status bar's part
+  // statusBar.getClickedPart().
   virtual void onStatusClick(bool rightClick);
   // After the storage location was changed from the status bar.
   virtual void onStorageChanged();
@@ -32,6 +34,9 @@ class CWinDialogOkCancel : public CWinDialog {
 
   bool onCommand(std::uint32_t id) override;
   bool onSize(const CSysRect& clientRect) override;
+  // Fits the window to the elements with room for the status bar below them; extraHeight
+  // is replaced by the bar's height.
+  bool fitToElements(std::int32_t extraHeight) override;
   void createElements() override;
   bool addBarItems() override;
   bool closeDlg(std::int32_t endCode) override;
@@ -65,6 +70,14 @@ class CWinDialogOkCancel : public CWinDialog {
   std::uint32_t getStorageMode() const { return storageMode; }
   // Mode 0 shows no storage: the storage text becomes a single blank.
   void setStorageMode(std::uint32_t mode);
+  // The storage text becomes sentence's text or, for an empty sentence, the text of the
+  // storage mode; the status bar shows it.
+  void updateStorageText(const CSysSentence& sentence);
+  const CWinStatusBar& getStatusBar() const { return statusBar; }
+
+  // Whether display settings are stored for good; true at start.
+  static bool isPermanentDisplay();
+  static void setPermanentDisplay(bool on);
 
  protected:
   CWinMenuBarWithItems menuBar;
@@ -74,6 +87,7 @@ class CWinDialogOkCancel : public CWinDialog {
   CWinMenuItem showItem;
   String statusText;
   String storageText;
+  CWinStatusBar statusBar;
   String documentName;
   String documentTopic;
   std::uint32_t minWidth = 0;
@@ -91,4 +105,11 @@ class CWinDialogOkCancel : public CWinDialog {
   // nothing (Cancel, or Yes with input that is not valid).
   void askBeforeCancel(const CSysSentence& questionTitle);
   void closeKeepingRect(std::int32_t endCode);
+  void setUpStatusBar();
+  // The parts for the window's width: as wide as the window allows, the last one (the
+  // maker's mark) 100 pixels.
+  void layOutStatusParts();
+  void showDisplayStorageIcon();
+  void onStorageClick(bool rightClick);
+  void showProgramInfo();
 };

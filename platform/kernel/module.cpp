@@ -47,3 +47,13 @@ DWORD GetModuleFileNameA(HMODULE /*module*/, LPSTR fileName, DWORD size) {
   SetLastError(ERROR_INSUFFICIENT_BUFFER);
   return size;
 }
+
+HMODULE GetModuleHandleA(LPCSTR moduleName) {
+  if (moduleName != nullptr) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  // Any fixed non-null value serves: nothing reads through it.
+  static char programModule;
+  return reinterpret_cast<HMODULE>(&programModule);
+}

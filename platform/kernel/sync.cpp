@@ -1,10 +1,12 @@
 #include "win32/sync.h"
 
+#include "layer/clock.h"
 #include "layer/handles.h"
 #include "win32/error.h"
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds) {
   KernelObject* found = findHandle(object);
@@ -15,7 +17,24 @@ DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds) {
   return found->wait(milliseconds);
 }
 
+namespace {
+
+std::function<void(std::uint32_t)>& sleepOverride() {
+  static std::function<void(std::uint32_t)> sleeper;
+  return sleeper;
+}
+
+}  // namespace
+
+void setSleepOverride(std::function<void(std::uint32_t)> sleeper) {
+  sleepOverride() = std::move(sleeper);
+}
+
 void Sleep(DWORD milliseconds) {
+  if (sleepOverride()) {
+    sleepOverride()(milliseconds);
+    return;
+  }
   if (milliseconds == 0) {
     std::this_thread::yield();
     return;

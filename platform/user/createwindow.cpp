@@ -115,6 +115,11 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     SetLastError(ERROR_TLW_WITH_WSCHILD);
     return nullptr;
   }
+  if ((style & WS_CHILD) == 0 && !display().canShowWindows()) {
+    noteMissingDisplay();
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return nullptr;
+  }
   if ((style & WS_CHILD) == 0 && menuOrId != nullptr && findMenu(menuOrId) == nullptr) {
     SetLastError(ERROR_INVALID_MENU_HANDLE);
     return nullptr;

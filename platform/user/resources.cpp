@@ -6,14 +6,17 @@
 #include "win32/error.h"
 #include "win32/gdi.h"
 
+#include <algorithm>
 #include <map>
+#include <memory>
+#include <utility>
 
 namespace {
 
 struct Resource {
   std::string name;
   BitmapImage bitmap;
-  std::vector<int> iconSizes;
+  std::vector<ImagePixels> iconImages;  // smallest first
   bool icon = false;
   void* shared = nullptr;  // the one handle of an icon or cursor, made on first load
 };
@@ -43,9 +46,13 @@ struct ResourceTable {
 ResourceTable& table() {
   static ResourceTable* resources = [] {
     auto* made = new ResourceTable;  // outlives every static destructor
-    made->systemIcons.emplace(keyOf(IDI_APPLICATION),
-                              Resource{"IDI_APPLICATION", {}, {32, 16}, true, nullptr});
-    made->systemCursors.emplace(keyOf(IDC_ARROW), Resource{"IDC_ARROW", {}, {32}, true, nullptr});
+    // The numbers of IDI_APPLICATION and IDC_ARROW, not those variables: the program's images
+    // are entered by a static initialiser that may run before they are initialised.
+    constexpr WORD StandardId = 32512;
+    made->systemIcons.emplace(keyOf(MAKEINTRESOURCEA(StandardId)),
+                              Resource{"IDI_APPLICATION", {}, {}, true, nullptr});
+    made->systemCursors.emplace(keyOf(MAKEINTRESOURCEA(StandardId)),
+                                Resource{"IDC_ARROW", {}, {}, true, nullptr});
     return made;
   }();
   return *resources;
@@ -71,15 +78,71 @@ void* sharedHandle(Resource& resource) {
   return resource.shared;
 }
 
+std::size_t pixelCount(int width, int height) {
+  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
+
+bool wellFormed(const ImagePixels& image) {
+  return image.width > 0 && image.height > 0 &&
+         image.argb.size() == pixelCount(image.width, image.height);
+}
+
+constexpr std::uint32_t PlainGrey = 0xFFC0C0C0;
+
+ImagePixels plainImage(int width, int height) {
+  if (width <= 0 || height <= 0) return {};
+  return ImagePixels{width, height,
+                     std::vector<std::uint32_t>(pixelCount(width, height), PlainGrey)};
+}
+
+const Resource* programResource(const std::string& name, bool icon) {
+  auto found = table().program.find(upperAscii(name));
+  if (found == table().program.end() || found->second.icon != icon) return nullptr;
+  return &found->second;
+}
+
 }  // namespace
 
+void addBitmapResource(const std::string& name, ImagePixels pixels, int bitsPerPixel) {
+  if (!wellFormed(pixels)) return;
+  if (bitsPerPixel == 24) {
+    for (std::uint32_t& pixel : pixels.argb) pixel |= 0xFF000000;
+  }
+  BitmapImage bitmap{name, pixels.width, pixels.height, bitsPerPixel,
+                     std::make_shared<const ImagePixels>(std::move(pixels))};
+  table().program[keyOf(name.c_str())] = Resource{name, std::move(bitmap), {}, false, nullptr};
+}
+
+void addIconResource(const std::string& name, std::vector<ImagePixels> images) {
+  std::erase_if(images, [](const ImagePixels& image) { return !wellFormed(image); });
+  if (images.empty()) return;
+  std::stable_sort(images.begin(), images.end(), [](const ImagePixels& a, const ImagePixels& b) {
+    return a.width * a.height < b.width * b.height;
+  });
+  table().program[keyOf(name.c_str())] = Resource{name, {}, std::move(images), true, nullptr};
+}
+
 void addBitmapResource(const std::string& name, int width, int height, int bitsPerPixel) {
-  table().program[keyOf(name.c_str())] =
-      Resource{name, BitmapImage{name, width, height, bitsPerPixel}, {}, false, nullptr};
+  addBitmapResource(name, plainImage(width, height), bitsPerPixel);
 }
 
 void addIconResource(const std::string& name, const std::vector<int>& sizes) {
-  table().program[keyOf(name.c_str())] = Resource{name, {}, sizes, true, nullptr};
+  std::vector<ImagePixels> images;
+  for (int size : sizes) images.push_back(plainImage(size, size));
+  addIconResource(name, std::move(images));
+}
+
+const ImagePixels* bitmapPixels(const std::string& name) {
+  const Resource* resource = programResource(name, false);
+  return resource == nullptr ? nullptr : resource->bitmap.pixels.get();
+}
+
+std::vector<const ImagePixels*> iconImages(const std::string& name) {
+  std::vector<const ImagePixels*> images;
+  if (const Resource* resource = programResource(name, true)) {
+    for (const ImagePixels& image : resource->iconImages) images.push_back(&image);
+  }
+  return images;
 }
 
 std::string iconName(const void* icon) {

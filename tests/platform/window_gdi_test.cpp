@@ -79,7 +79,7 @@ TEST_F(Drawing, ObjectsAndResourcesAreCheckedAndStockObjectsStay) {
   EXPECT_EQ(LoadIconA(instance_, "DIALOGICON"), icon);
   EXPECT_NE(LoadIconA(nullptr, IDI_APPLICATION), nullptr);
   EXPECT_NE(LoadCursorA(nullptr, IDC_ARROW), nullptr);
-  EXPECT_EQ(LoadBitmapA(instance_, "DIALOGSTATUSINFO"), nullptr);
+  EXPECT_EQ(LoadBitmapA(instance_, "DIALOGSTATUSNONE"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
   forcedFailures().missingResources.insert("DIALOGICON");
   EXPECT_EQ(LoadIconA(instance_, "DIALOGICON"), nullptr);

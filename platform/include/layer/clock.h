@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // While set, CrtFtime reports this many milliseconds since 1970-01-01 00:00 UTC as now;
@@ -12,3 +13,7 @@ void setClockOverride(std::optional<std::int64_t> millisecondsSince1970);
 // While set, CrtFtime reports this zone (minutes west of UTC); nullopt goes back to the
 // process's zone.
 void setTimeZoneOverride(std::optional<int> minutesWest);
+
+// While set, Sleep hands its milliseconds to this function instead of waiting, so that a
+// test of a polling loop neither waits nor depends on timing; null goes back to waiting.
+void setSleepOverride(std::function<void(std::uint32_t milliseconds)> sleeper);

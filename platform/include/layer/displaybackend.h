@@ -33,6 +33,10 @@ class DisplayBackend {
  public:
   virtual ~DisplayBackend() = default;
 
+  // False for the stand-in of a program that found no screen: top-level windows are then
+  // refused, so a dialog fails the way it fails on a system without a desktop.
+  virtual bool canShowWindows() { return true; }
+
   virtual int systemMetric(int index) = 0;
   virtual int logPixels() = 0;
   virtual TEXTMETRICA textMetrics(const FontSpec& font) = 0;
@@ -58,3 +62,6 @@ class DisplayBackend {
 bool installDisplayBackend(DisplayBackend* backend);
 // The installed backend; the headless display when none was installed.
 DisplayBackend& display();
+
+// A top-level window was refused because the program has no screen (see canShowWindows).
+void noteMissingDisplay();

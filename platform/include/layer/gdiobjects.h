@@ -2,8 +2,10 @@
 #pragma once
 
 #include "layer/fontspec.h"
+#include "layer/resources.h"
 #include "win32/gdi.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,8 @@ struct BitmapImage {
   int width = 1;
   int height = 1;
   int bitsPerPixel = 32;
+  // Shared with the resource it was loaded from, so it outlives the name being entered again.
+  std::shared_ptr<const ImagePixels> pixels;
 };
 
 struct GdiObject {
@@ -59,5 +63,13 @@ HFONT fontOf(HDC dc);
 // Draws text with the context's font and colours; with prefix, "&x" draws x and "&&" one
 // "&". Recorded at (x, y) with its extent.
 void drawText(HDC dc, int x, int y, std::string_view text, bool prefix);
+// A push button's face over rect with its states (face::* of layer/drawcall.h); the
+// display chooses how it looks.
+void drawFace(HDC dc, const RECT& rect, UINT states);
+// The icon of that name (a program icon, or one of the system's "IDI_INFORMATION",
+// "IDI_ERROR", "IDI_QUESTION", "IDI_WARNING") at its full size with its top-left at (x, y).
+void drawNamedIcon(HDC dc, int x, int y, const std::string& name);
+// A separating line; rect is one pixel wide or high.
+void drawLine(HDC dc, const RECT& rect, COLORREF color);
 // Text without its mnemonic marks.
 std::string withoutPrefix(std::string_view text);

@@ -9,3 +9,8 @@
 // cut to size - 1 characters and terminated, the answer is size, and the last error is
 // ERROR_INSUFFICIENT_BUFFER. 0 with the last error set when the path cannot be read.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+
+// The handle of the running program's module for a null name (the program is the only
+// module, so it is also the instance handle that resources are loaded from); null with
+// ERROR_MOD_NOT_FOUND for any other name.
+HMODULE GetModuleHandleA(LPCSTR moduleName);

@@ -1,0 +1,42 @@
+#include "x11clippersist.h"
+
+#include <X11/Xatom.h>
+
+#include "x11clipserver.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long a clipboard manager may take to fetch and save the text.
+constexpr auto ManagerPatience = 2s;
+
+}  // namespace
+
+bool handToClipboardManager(ClipboardOwner& owner) {
+  Display* display = owner.display();
+  const Atom manager = owner.atom("CLIPBOARD_MANAGER");
+  if (XGetSelectionOwner(display, manager) == None) return false;
+  // The targets worth saving, named in the property of the request; the manager converts
+  // CLIPBOARD to each of them.
+  const Atom property = owner.atom("ZENTIK_CLIPBOARD_SAVE");
+  const std::vector<unsigned long> targets = savedTargets(owner.atoms());
+  const std::vector<long> items(targets.begin(), targets.end());
+  XChangeProperty(display, owner.window(), property, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(items.data()),
+                  static_cast<int>(items.size()));
+  const std::optional<Time> now = owner.serverTime();
+  if (!now) return false;
+  owner.forgetNotify();
+  XConvertSelection(display, manager, owner.atom("SAVE_TARGETS"), property, owner.window(), *now);
+  owner.serveUntil([&] { return owner.notifyFor(manager) != nullptr; },
+                   ClipboardOwner::Clock::now() + ManagerPatience);
+  const XSelectionEvent* answer = owner.notifyFor(manager);
+  return answer != nullptr && answer->property != None;
+}
+
+bool persistClipboard(ClipboardOwner& owner) {
+  if (!owner.owns()) return true;
+  if (handToClipboardManager(owner) || !owner.owns()) return true;
+  return handOverToBackgroundServer(owner);
+}

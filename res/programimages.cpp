@@ -1,0 +1,61 @@
+#include "res/programimages.h"
+
+#include "layer/resources.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+enum class Kind { Bitmap, Icon };
+
+// One image file as the build embedded it: 8-bit samples, RGB or RGBA, rows top-down.
+struct EmbeddedImage {
+  Kind kind;
+  const char* name;  // the images of one icon group follow each other under its name
+  int width;
+  int height;
+  int samplesPerPixel;
+  const unsigned char* samples;
+};
+
+#include "programimagedata.inc"
+
+ImagePixels pixelsOf(const EmbeddedImage& image) {
+  ImagePixels pixels{image.width, image.height, {}};
+  const std::size_t count =
+      static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
+  pixels.argb.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned char* sample = image.samples + i * image.samplesPerPixel;
+    const std::uint32_t alpha = image.samplesPerPixel == 4 ? sample[3] : 0xFF;
+    pixels.argb.push_back(alpha << 24 | std::uint32_t{sample[0]} << 16 |
+                          std::uint32_t{sample[1]} << 8 | sample[2]);
+  }
+  return pixels;
+}
+
+// Enters every image once the program starts; linking this library is all it takes.
+struct EnterAtStart {
+  EnterAtStart() { enterProgramImages(); }
+} enterAtStart;
+
+}  // namespace
+
+void enterProgramImages() {
+  std::vector<ImagePixels> group;
+  for (std::size_t i = 0; i < std::size(embeddedImages); ++i) {
+    const EmbeddedImage& image = embeddedImages[i];
+    if (image.kind == Kind::Bitmap) {
+      addBitmapResource(image.name, pixelsOf(image), image.samplesPerPixel * 8);
+      continue;
+    }
+    group.push_back(pixelsOf(image));
+    const bool last =
+        i + 1 == std::size(embeddedImages) || std::string(embeddedImages[i + 1].name) != image.name;
+    if (last) addIconResource(image.name, std::exchange(group, {}));
+  }
+}
