@@ -1,13 +1,13 @@
 #include "app/machidcmd.h"
 
 #include "app/cmdconsole.h"
-
 #include "app/getmachid.h"
 #include "app/machidexplain.h"
+#include "app/terminalclipboard.h"
 
 namespace {
 
-const char* const UsageText = "Aufruf: zkmachid [--explain | --help]\n";
+const char* const UsageText = "Aufruf: zkmachid [--explain] [--copy] | --help\n";
 
 const char* const HelpText =
     "Gibt die Maschinenkennung dieses Rechners aus. Sie besteht aus der Hardwareadresse\n"
@@ -23,6 +23,13 @@ const char* const HelpText =
     "                      des Laufwerks (Sektoren je Cluster, Cluster insgesamt, das\n"
     "                      Produkt in 32 Bit und wie es als Zahl gelesen wird); zuletzt\n"
     "                      die Kennung.\n"
+    "  zkmachid --copy     gibt die Kennung aus und legt sie mit dem Zeilenvorschub in die\n"
+    "                      Zwischenablage: in die des Bildschirms (X11), wenn DISPLAY\n"
+    "                      einen erreichbaren nennt, sonst \xFC"
+    "ber das Terminal (OSC 52), das\n"
+    "                      sie an die Zwischenablage seines Rechners weitergibt, auch\n"
+    "                      \xFC"
+    "ber SSH. In tmux braucht das \"set -g set-clipboard on\".\n"
     "  zkmachid --help     zeigt diese Hilfe.\n"
     "\n"
     "Adapter mit Hardware-Ger\xE4t kommen vor virtuellen (Br\xFC"
@@ -30,19 +37,23 @@ const char* const HelpText =
     "bleibt die Kennung gleich, wenn solche Schnittstellen kommen und gehen.\n"
     "\n"
     "Exit-Status: 0 bei Erfolg, 1 wenn keine Kennung ermittelt werden konnte,\n"
-    "2 bei einem falschen Aufruf.\n";
+    "2 bei einem falschen Aufruf, 3 wenn --copy weder einen Bildschirm noch ein\n"
+    "Terminal fand (die Kennung steht dann trotzdem in der Ausgabe).\n";
 
 const char* const NoIdError = "Fehler: beim Auslesen der Maschinenkennung.\n";
 
 enum class Mode { Id, Explain, Help, Bad };
 
-Mode modeOf(const StringArray& arguments, String& err) {
+Mode modeOf(const StringArray& arguments, bool& copy, String& err) {
   Mode mode = Mode::Id;
+  copy = false;
   for (std::uint32_t i = 0; i < arguments.count(); ++i) {
     const String& argument = arguments.at(i);
     if (argument == "--help" || argument == "-h") return Mode::Help;
     if (argument == "--explain") {
       mode = Mode::Explain;
+    } else if (argument == "--copy") {
+      copy = true;
     } else {
       const char* what =
           argument.firstChar() == '-' ? "unbekannte Option" : "unerwartetes Argument";
@@ -54,13 +65,35 @@ Mode modeOf(const StringArray& arguments, String& err) {
   return mode;
 }
 
+// Puts "ID\n" on a clipboard: the display's, else the terminal's through out.
+int copyId(const String& id, ClipboardRoutes& routes, String& out, String& err) {
+  const String text = id + "\n";
+  String why;
+  if (routes.copyToDisplay(text, why)) return MachIdExitOk;
+  if (routes.outputIsTerminal()) {
+    out += terminalClipboardSequence(
+        text, routes.insideScreen() ? TerminalMultiplexer::Screen : TerminalMultiplexer::None);
+    return MachIdExitOk;
+  }
+  err = "Fehler: beim Kopieren der Maschinenkennung " + id + " in die Zwischenablage.\n" + why +
+        "\nDie Ausgabe geht in kein Terminal, das die Kennung in seine Zwischenablage legen "
+        "k\xF6nnte.\n";
+  return MachIdExitNotCopied;
+}
+
 }  // namespace
 
 int runMachIdCommand(const StringArray& arguments, String& out, String& err) {
+  return runMachIdCommand(arguments, out, err, consoleClipboardRoutes());
+}
+
+int runMachIdCommand(const StringArray& arguments, String& out, String& err,
+                     ClipboardRoutes& routes) {
   out.clear();
   err.clear();
   String id;
-  switch (modeOf(arguments, err)) {
+  bool copy = false;
+  switch (modeOf(arguments, copy, err)) {
     case Mode::Help:
       out = String(UsageText) + "\n" + HelpText;
       return MachIdExitOk;
@@ -78,5 +111,5 @@ int runMachIdCommand(const StringArray& arguments, String& out, String& err) {
     err = NoIdError;
     return MachIdExitNoId;
   }
-  return MachIdExitOk;
+  return copy ? copyId(id, routes, out, err) : MachIdExitOk;
 }

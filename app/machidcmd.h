@@ -2,18 +2,30 @@
 //
 //   zkmachid            the machine ID and a line feed, nothing else
 //   zkmachid --explain  how the ID came about (see machidexplain.h)
+//   zkmachid --copy     also puts the ID and its line feed on the clipboard
 //   zkmachid --help     what the command does
 #pragma once
 
+#include "app/clipboardroutes.h"
 #include "libsys/csysstr.h"
 
 constexpr int MachIdExitOk = 0;
 constexpr int MachIdExitNoId = 1;
 constexpr int MachIdExitUsage = 2;
+constexpr int MachIdExitNotCopied = 3;
 
 // Runs the command for the arguments after the program name. out and err receive what
 // belongs on standard output and standard error, in code page 1252. Answers the exit code:
 // MachIdExitOk, MachIdExitNoId when the machine ID is empty (err then holds
 // "Fehler: beim Auslesen der Maschinenkennung."), MachIdExitUsage for an unknown option or
 // argument (err says which and how to call the command; out stays empty).
+//
+// With --copy the ID and its line feed go to the display's clipboard; without a display,
+// when standard output is a terminal, out ends with the terminal's clipboard escape
+// sequence after the ID; with neither, out still holds the ID, err says why nothing was
+// copied, and the answer is MachIdExitNotCopied. An empty ID is never copied.
+int runMachIdCommand(const StringArray& arguments, String& out, String& err,
+                     ClipboardRoutes& routes);
+
+// The same with the console's routes (consoleClipboardRoutes).
 int runMachIdCommand(const StringArray& arguments, String& out, String& err);

@@ -1,6 +1,7 @@
 #include "win32/console.h"
 
 #include "layer/codepage.h"
+#include "win32/error.h"
 
 #include <unistd.h>
 
@@ -58,5 +59,21 @@ BOOL WriteConsoleA(HANDLE console, LPCVOID buffer, DWORD count, DWORD* written,
   }
   if (!ok) return FALSE;
   if (written != nullptr) *written = count;
+  return TRUE;
+}
+
+BOOL GetConsoleMode(HANDLE console, DWORD* mode) {
+  const bool standard =
+      console == &standardFds[0] || console == &standardFds[1] || console == &standardFds[2];
+  if (!standard || isatty(*static_cast<int*>(console)) != 1) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (mode != nullptr) {
+    *mode = console == &standardFds[0]
+                ? ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT
+                : ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT |
+                      ENABLE_VIRTUAL_TERMINAL_PROCESSING;
+  }
   return TRUE;
 }

@@ -17,6 +17,31 @@ HANDLE GetStdHandle(DWORD stdHandle);
 // not a standard output handle or the write fails.
 BOOL WriteConsoleA(HANDLE console, LPCVOID buffer, DWORD count, DWORD* written, LPVOID reserved);
 
+// Console modes as GetConsoleMode reports them for a terminal.
+constexpr DWORD ENABLE_PROCESSED_INPUT = 0x0001;
+constexpr DWORD ENABLE_LINE_INPUT = 0x0002;
+constexpr DWORD ENABLE_ECHO_INPUT = 0x0004;
+constexpr DWORD ENABLE_PROCESSED_OUTPUT = 0x0001;
+constexpr DWORD ENABLE_WRAP_AT_EOL_OUTPUT = 0x0002;
+constexpr DWORD ENABLE_VIRTUAL_TERMINAL_PROCESSING = 0x0004;
+
+// Whether a standard handle is a terminal, as Windows tells a console from a redirected
+// handle. For a terminal, TRUE and *mode (when not null) receives the modes of a cooked
+// terminal: ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT for input, and
+// for output ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT |
+// ENABLE_VIRTUAL_TERMINAL_PROCESSING, so escape sequences written with WriteConsoleA reach
+// the terminal. FALSE with ERROR_INVALID_HANDLE for a pipe, a file, a closed descriptor or
+// a handle that is no standard handle.
+BOOL GetConsoleMode(HANDLE console, DWORD* mode);
+
+// Puts text (code page 1252) on the clipboard of the user's display for a program without
+// windows, as a console program does with the clipboard calls on Windows. The text stays
+// pasteable after the program ends (a clipboard manager or a background process keeps
+// it). FALSE when there is no display (DISPLAY unset or refused), the clipboard cannot be
+// taken, or nothing could keep the text; why (when not null) then receives a German
+// reason in code page 1252, cut to whySize bytes with its NUL.
+BOOL CopyTextToDisplayClipboardA(LPCSTR text, LPSTR why, DWORD whySize);
+
 // The code page in which WriteConsoleA takes its text. This layer's console takes code
 // page 1252 and converts it to the terminal's character set itself, so the answer is 1252.
 UINT GetConsoleOutputCP();

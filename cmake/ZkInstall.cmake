@@ -1,0 +1,113 @@
+# Installation and the Debian package.
+#
+#   cmake --install <build> [--prefix <dir>]   the programs, desktop entry, icons, manual
+#                                              pages, documentation and registry files
+#   cpack --config <build>/CPackConfig.cmake    zkgetmachid_<version>_<arch>.deb (for /usr)
+#
+# Every piece is installed when it exists in the tree: programs whose targets are defined,
+# icons under res/icons/hicolor, registry files under packaging/registry.
+include(GNUInstallDirs)
+
+set(zk_package zkgetmachid)
+set(zk_packaging_dir ${CMAKE_SOURCE_DIR}/packaging)
+set(zk_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${zk_package})
+set(ZK_PACKAGE_MAINTAINER "Zentik Support <support@zentik.invalid>" CACHE STRING
+    "Maintainer of the Debian package, as \"Name <address>\"")
+set(zk_maintainer ${ZK_PACKAGE_MAINTAINER})
+
+# --- Programs and their manual pages ---------------------------------------------------
+find_program(ZK_GZIP gzip REQUIRED)
+set(zk_manpages)
+foreach(program ZKGetMachId zkmachid zkcfg zkpdfview)
+  if(NOT TARGET ${program})
+    continue()
+  endif()
+  install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # Compressed as Debian wants them; man reads them so from any prefix.
+  set(page ${zk_packaging_dir}/man/${program}.1)
+  set(packed ${CMAKE_BINARY_DIR}/packaging/man/${program}.1.gz)
+  add_custom_command(OUTPUT ${packed}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging/man
+                     COMMAND ${ZK_GZIP} -9 -n -c ${page} > ${packed}
+                     DEPENDS ${page}
+                     VERBATIM)
+  list(APPEND zk_manpages ${packed})
+endforeach()
+add_custom_target(zk_manpages ALL DEPENDS ${zk_manpages})
+install(FILES ${zk_manpages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# --- Desktop entry and icons ------------------------------------------------------------
+install(FILES ${zk_packaging_dir}/zkgetmachid.desktop
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/res/icons/hicolor
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons
+        OPTIONAL
+        FILES_MATCHING PATTERN "zkgetmachid.png" PATTERN "zkgetmachid.svg")
+
+# --- Documentation: copyright and changelog, in the form Debian checks ---------------------
+set(zk_changelog ${CMAKE_BINARY_DIR}/packaging/changelog)
+configure_file(${zk_packaging_dir}/changelog.in ${zk_changelog} @ONLY)
+add_custom_command(OUTPUT ${zk_changelog}.gz
+                   COMMAND ${ZK_GZIP} -9 -n -f -k ${zk_changelog}
+                   DEPENDS ${zk_changelog}
+                   VERBATIM)
+add_custom_target(zk_changelog ALL DEPENDS ${zk_changelog}.gz)
+install(FILES ${zk_packaging_dir}/copyright ${zk_changelog}.gz DESTINATION ${zk_docdir})
+
+# --- Registry files ---------------------------------------------------------------------
+# The programs read machine-wide registry files from /etc/zentik/registry. Where they go is
+# decided when installing, from the prefix of that install (cpack installs for /usr even
+# when the build was configured for another prefix): see ZkInstallRegistry.cmake.
+# ZK_REGISTRY_DIR, when set, overrides it.
+file(GLOB zk_registry_files CONFIGURE_DEPENDS ${zk_packaging_dir}/registry/*.reg)
+set(ZK_REGISTRY_DIR "" CACHE PATH
+    "Install the registry files here (default: <sysconfdir>/zentik/registry by the prefix)")
+install(CODE "
+  set(zk_registry_sources [[${zk_packaging_dir}/registry]])
+  set(zk_registry_staging [[${CMAKE_BINARY_DIR}/packaging/registry]])
+  set(zk_registry_dir [[${ZK_REGISTRY_DIR}]])
+  set(zk_sysconfdir [[${CMAKE_INSTALL_SYSCONFDIR}]])
+  set(zk_bindir [[${CMAKE_INSTALL_BINDIR}]])
+  include([[${CMAKE_SOURCE_DIR}/cmake/ZkInstallRegistry.cmake]])
+")
+
+# --- The Debian package -----------------------------------------------------------------
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${zk_package})
+set(CPACK_PACKAGE_VENDOR "Zentik")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reads the machine ID of this computer")
+set(CPACK_PACKAGE_CONTACT ${zk_maintainer})
+# Installed through DESTDIR, so that the rules with an absolute destination (the registry
+# files) land in the package root too; the package is for /usr whatever the build's prefix.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The dialog's "Arial" is Liberation Sans; the help's viewer bridge falls back to xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "The machine ID is made of the hardware address of the first network adapter
+and the size of the system volume. ZKGetMachId shows a German dialog that
+copies the ID to the clipboard; zkmachid prints it in a terminal, explains
+how it came about and copies it over SSH; zkcfg reads and edits settings
+files.")
+# Icon caches, the desktop menu and the manual index follow through dpkg triggers of
+# their own packages, so the package needs no maintainer scripts. Only the registry files
+# in /etc need naming: they are configuration files that an administrator may change.
+if(zk_registry_files)
+  set(zk_conffiles ${CMAKE_BINARY_DIR}/packaging/conffiles)
+  set(zk_conffile_lines)
+  foreach(file IN LISTS zk_registry_files)
+    get_filename_component(name ${file} NAME)
+    string(APPEND zk_conffile_lines "/etc/zentik/registry/${name}\n")
+  endforeach()
+  file(WRITE ${zk_conffiles} "${zk_conffile_lines}")
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${zk_conffiles})
+endif()
+include(CPack)
