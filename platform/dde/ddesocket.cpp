@@ -1,6 +1,7 @@
 #include "layer/ddesocket.h"
 
 #include "layer/oserror.h"
+#include "layer/userdirs.h"
 #include "win32/error.h"
 
 #include <poll.h>
@@ -16,31 +17,6 @@ namespace {
 // Longest socket file name; longer names keep their beginning and get a hash of the whole,
 // so that the path fits into a socket address.
 constexpr std::size_t MaxNameLength = 72;
-
-bool ensurePrivateDirectory(const std::string& dir) {
-  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-    setLastErrorFromErrno();
-    return false;
-  }
-  struct stat status;
-  if (lstat(dir.c_str(), &status) != 0) {
-    setLastErrorFromErrno();
-    return false;
-  }
-  if (!S_ISDIR(status.st_mode) || status.st_uid != geteuid() || (status.st_mode & 077) != 0) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return false;
-  }
-  return true;
-}
-
-std::string userBaseDirectory() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/') return std::string(runtime) + "/zentik";
-  const char* temp = std::getenv("TMPDIR");
-  const std::string base = temp != nullptr && temp[0] == '/' ? temp : "/tmp";
-  return base + "/zentik-" + std::to_string(geteuid());
-}
 
 char foldedByte(unsigned char c) {
   if (c >= 'A' && c <= 'Z') return static_cast<char>(c + 0x20);
@@ -77,9 +53,9 @@ void appendEncoded(std::string& out, std::string_view name) {
 }  // namespace
 
 std::optional<std::string> ddeDirectory() {
-  const std::string base = userBaseDirectory();
-  if (!ensurePrivateDirectory(base)) return std::nullopt;
-  const std::string dir = base + "/dde";
+  const std::optional<std::string> base = userRuntimeDirectory();
+  if (!base) return std::nullopt;
+  const std::string dir = *base + "/dde";
   if (!ensurePrivateDirectory(dir)) return std::nullopt;
   return dir;
 }

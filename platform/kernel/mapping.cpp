@@ -3,6 +3,7 @@
 #include "layer/cp1252.h"
 #include "layer/handles.h"
 #include "layer/oserror.h"
+#include "layer/userdirs.h"
 #include "win32/error.h"
 
 #include <fcntl.h>
@@ -95,37 +96,6 @@ std::string fileNameOf(const std::string& name) {
   return encoded;
 }
 
-// A directory that the user alone may enter and write to, made when missing.
-bool ensurePrivateDirectory(const std::string& dir) {
-  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-    setLastErrorFromErrno();
-    return false;
-  }
-  struct stat status;
-  if (lstat(dir.c_str(), &status) != 0) {
-    setLastErrorFromErrno();
-    return false;
-  }
-  if (!S_ISDIR(status.st_mode) || status.st_uid != geteuid() || (status.st_mode & 077) != 0) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return false;
-  }
-  return true;
-}
-
-std::optional<std::string> namespaceDirectory() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/') {
-    const std::string dir = std::string(runtime) + "/zentik";
-    if (ensurePrivateDirectory(dir)) return dir;
-  }
-  const char* temp = std::getenv("TMPDIR");
-  const std::string base = temp != nullptr && temp[0] == '/' ? temp : "/tmp";
-  const std::string dir = base + "/zentik-" + std::to_string(geteuid());
-  if (ensurePrivateDirectory(dir)) return dir;
-  return std::nullopt;
-}
-
 bool setLock(int fd, short type, off_t byte) {
   struct flock lock {};
   lock.l_type = type;
@@ -191,7 +161,7 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES /*attributes*/, DWO
   }
   const std::optional<std::string> local = localName(name);
   if (!local) return nullptr;
-  const std::optional<std::string> dir = namespaceDirectory();
+  const std::optional<std::string> dir = userRuntimeDirectory();
   if (!dir) return nullptr;
   const std::optional<int> fd = openLockFile(*dir + "/" + fileNameOf(*local));
   if (!fd) return nullptr;

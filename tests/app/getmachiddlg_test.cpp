@@ -1,8 +1,8 @@
 // The whole program on the headless display: the application object, start-up and the
 // machine-ID dialog, each run in a process of its own (start-up keeps its single-instance
 // guard until the process ends), with injected machine facts and a scripted user.
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
@@ -30,7 +30,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
@@ -90,7 +89,8 @@ ProgramRun decode(const std::string& report) {
   for (std::size_t i = 1; i + 1 < records.size(); ++i) {
     const std::vector<std::string> fields = split(records[i], FieldEnd);
     if (fields.size() == 3) {
-      run.boxes.push_back({nullptr, fields[2], fields[1], static_cast<UINT>(std::stoul(fields[0])), 0});
+      run.boxes.push_back(
+          {nullptr, fields[2], fields[1], static_cast<UINT>(std::stoul(fields[0])), 0});
     }
   }
   std::vector<std::string> dumps = split(report.substr(boxesEnd + 2), RecordEnd);
@@ -131,27 +131,13 @@ class ProgramTest : public RegistryTest {
   // Starts the program in a child process as the platform's entry would, with these
   // machine facts, the clipboard holding sentinel (when given) and the script's user.
   ProgramRun runProgram(const std::function<void(FakeMachineFacts&)>& facts, const Script& script,
-                 const std::optional<std::string>& sentinel = std::nullopt) {
-    Pipe report;
-    Pipe errors;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      report.closeRead();
-      errors.closeRead();
-      dup2(errors.write, 2);
-      const std::string text = runHere(facts, script, sentinel);
-      const bool written =
-          write(report.write, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-      _exit(written ? 0 : 2);
-    }
-    report.closeWrite();
-    errors.closeWrite();
-    const std::string text = readWithin(report.read, 1 << 22, 30s);
-    const std::string stderrText = readWithin(errors.read, 1 << 20, 30s);
-    const int status = reapWithin(pid, 30s);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << stderrText;
-    ProgramRun run = decode(text);
-    run.errors = stderrText;
+                        const std::optional<std::string>& sentinel = std::nullopt) {
+    const ChildOutcome child =
+        inChild([&] { return runHere(facts, script, sentinel); }, std::chrono::seconds(30));
+    EXPECT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0)
+        << child.status << child.errors;
+    ProgramRun run = decode(child.report);
+    run.errors = child.errors;
     return run;
   }
 
@@ -195,8 +181,9 @@ void dumpWhenIdle(HeadlessDisplay& screen, std::vector<std::string>& dumps) {
     for (const DrawCall& call : headlessDisplay()->drawing()) {
       if (call.kind != DrawCall::Kind::Blit) continue;
       dump += "blit " + call.what + " " + std::to_string(call.rect.left) + "," +
-              std::to_string(call.rect.top) + " " + std::to_string(call.rect.right - call.rect.left) +
-              "x" + std::to_string(call.rect.bottom - call.rect.top) + "\n";
+              std::to_string(call.rect.top) + " " +
+              std::to_string(call.rect.right - call.rect.left) + "x" +
+              std::to_string(call.rect.bottom - call.rect.top) + "\n";
     }
     dumps.push_back(dump);
   });
@@ -227,9 +214,9 @@ TEST(DialogPosition, CentresA480By192BoxAsTheDialogAlwaysWasPlaced) {
 
 TEST_F(ProgramTest, OpensTheDialogWithItsTextsButtonMenuAndStatusBar) {
   const ProgramRun run = runProgram([](FakeMachineFacts& f) { usualMachine(f); },
-                             [](HeadlessDisplay& screen, std::vector<std::string>& dumps) {
-                               dumpWhenIdle(screen, dumps);
-                             });
+                                    [](HeadlessDisplay& screen, std::vector<std::string>& dumps) {
+                                      dumpWhenIdle(screen, dumps);
+                                    });
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.boxes.empty());
   EXPECT_FALSE(run.clipboardSet) << "opening and closing leave the clipboard alone";
@@ -238,7 +225,8 @@ TEST_F(ProgramTest, OpensTheDialogWithItsTextsButtonMenuAndStatusBar) {
   // The metrics model: 8 pt cells of 8 x 13, text boxes 13 + trunc(13 * 0.7) = 22 high; a
   // fixed frame of 3, caption 23 and menu bar 20 above the client area, a status bar of 24.
   // Width 3 + 70 cells = 563, height 46 + 7 * 13 + 9 + 24 = 170, at (720, 444).
-  EXPECT_THAT(tree, HasSubstr("#32770 \"Maschinenkennung auslesen\" style=0x14CA0041 at=720,444 size=563x170 client=557x121 active"));
+  EXPECT_THAT(tree, HasSubstr("#32770 \"Maschinenkennung auslesen\" style=0x14CA0041 at=720,444 "
+                              "size=563x170 client=557x121 active"));
   EXPECT_THAT(tree, HasSubstr("STATIC \"Kopiert Ihre Maschinenkennung in die Zwischenablage.\" "
                               "id=10 style=0x54000200 at=8,13 size=416x22"));
   EXPECT_THAT(tree, HasSubstr("STATIC \"F\xFCgen Sie diese bitte in das Anforderungsformular "
@@ -272,15 +260,16 @@ TEST_F(ProgramTest, EachWayOfPressingTheButtonCopiesTheIdAndSaysSo) {
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.name);
-    const ProgramRun run = runProgram([](FakeMachineFacts& f) { usualMachine(f); },
-                               [&way](HeadlessDisplay& screen, std::vector<std::string>& dumps) {
-                                 way.press(screen);
-                                 screen.key(VK_RETURN);  // closes the hint
-                                 way.press(screen);
-                                 screen.key(VK_RETURN);
-                                 dumpWhenIdle(screen, dumps);
-                                 screen.key(VK_ESCAPE);
-                               });
+    const ProgramRun run =
+        runProgram([](FakeMachineFacts& f) { usualMachine(f); },
+                   [&way](HeadlessDisplay& screen, std::vector<std::string>& dumps) {
+                     way.press(screen);
+                     screen.key(VK_RETURN);  // closes the hint
+                     way.press(screen);
+                     screen.key(VK_RETURN);
+                     dumpWhenIdle(screen, dumps);
+                     screen.key(VK_ESCAPE);
+                   });
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(run.boxes.size(), 2u) << "pressed twice, told twice";
     for (const MessageBoxRecord& box : run.boxes) {
@@ -342,7 +331,10 @@ TEST_F(ProgramTest, EveryWayOutEndsWithExitCodeZero) {
       {"menu OK", [](HeadlessDisplay& s) { s.chooseMenu({"&OK"}); }},
       {"Escape", [](HeadlessDisplay& s) { s.key(VK_ESCAPE); }},
       {"close box", [](HeadlessDisplay& s) { s.closeBox(); }},
-      {"Alt+F4", [](HeadlessDisplay& s) { s.key(VK_F4, Modifiers{false, false, true}); }},
+      {"Alt+F4",
+       [](HeadlessDisplay& s) {
+         s.key(VK_F4, Modifiers{false, false, true});
+       }},
       {"after a copy",
        [](HeadlessDisplay& s) {
          s.key(VK_RETURN);
@@ -352,12 +344,13 @@ TEST_F(ProgramTest, EveryWayOutEndsWithExitCodeZero) {
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.name);
-    const ProgramRun run = runProgram([](FakeMachineFacts& f) { usualMachine(f); },
-                               [&way](HeadlessDisplay& screen, std::vector<std::string>& dumps) {
-                                 way.leave(screen);
-                                 // Runs only while a loop still waits for the user.
-                                 screen.whenIdle([&dumps] { dumps.push_back("still open"); });
-                               });
+    const ProgramRun run =
+        runProgram([](FakeMachineFacts& f) { usualMachine(f); },
+                   [&way](HeadlessDisplay& screen, std::vector<std::string>& dumps) {
+                     way.leave(screen);
+                     // Runs only while a loop still waits for the user.
+                     screen.whenIdle([&dumps] { dumps.push_back("still open"); });
+                   });
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.dumps.empty()) << "the dialog ended by the user's hand, not for lack of input";
     EXPECT_THAT(run.errors, Not(HasSubstr("can't close"))) << run.errors;
@@ -366,22 +359,24 @@ TEST_F(ProgramTest, EveryWayOutEndsWithExitCodeZero) {
 
 TEST_F(ProgramTest, StatusBarPartsExplainThemselvesOnARightClick) {
   const ProgramRun run = runProgram([](FakeMachineFacts& f) { usualMachine(f); },
-                             [](HeadlessDisplay& screen, std::vector<std::string>&) {
-                               screen.click(Target::statusPart(1), Mouse::Right);
-                               screen.key(VK_RETURN);
-                               screen.click(Target::statusPart(2), Mouse::Right);
-                               screen.doubleClick(Target::statusPart(2));
-                               screen.click(Target::statusPart(3), Mouse::Right);
-                               screen.key(VK_RETURN);
-                               screen.key(VK_ESCAPE);
-                             });
+                                    [](HeadlessDisplay& screen, std::vector<std::string>&) {
+                                      screen.click(Target::statusPart(1), Mouse::Right);
+                                      screen.key(VK_RETURN);
+                                      screen.click(Target::statusPart(2), Mouse::Right);
+                                      screen.doubleClick(Target::statusPart(2));
+                                      screen.click(Target::statusPart(3), Mouse::Right);
+                                      screen.key(VK_RETURN);
+                                      screen.key(VK_ESCAPE);
+                                    });
   ASSERT_EQ(run.boxes.size(), 2u) << "part 2 shows nothing with storage mode 0";
   EXPECT_EQ(run.boxes[0].text, "Zeigt den aktuellen Status der Funktion an:\nZ&K");
   EXPECT_EQ(run.boxes[0].caption, "Zentik");
   EXPECT_EQ(run.boxes[0].type, InfoBox);
   // The program's own file: this test program.
-  EXPECT_THAT(run.boxes[1].text, StartsWith("Info \xFC" "ber Zentik:\nDatei:\ttest_app ("));
-  EXPECT_THAT(run.boxes[1].text, HasSubstr("\nGr\xF6\xDF" "e:\t"));
+  EXPECT_THAT(run.boxes[1].text, StartsWith("Info \xFC"
+                                            "ber Zentik:\nDatei:\ttest_app ("));
+  EXPECT_THAT(run.boxes[1].text, HasSubstr("\nGr\xF6\xDF"
+                                           "e:\t"));
   EXPECT_EQ(run.boxes[1].type, InfoBox);
   EXPECT_FALSE(run.clipboardSet);
 }

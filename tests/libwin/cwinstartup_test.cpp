@@ -64,35 +64,6 @@ std::string boxTexts(const MessageBoxRecorder& boxes) {
   return texts;
 }
 
-// What a forked child reported, its standard error and how it ended.
-struct ChildOutcome {
-  std::string report;
-  std::string errors;
-  int status = 0;
-};
-
-ChildOutcome inChild(const std::function<std::string()>& body) {
-  Pipe report;
-  Pipe errors;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    report.closeRead();
-    errors.closeRead();
-    dup2(errors.write, 2);
-    const std::string text = body();
-    const bool written =
-        write(report.write, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    _exit(written ? 0 : 2);
-  }
-  report.closeWrite();
-  errors.closeWrite();
-  ChildOutcome outcome;
-  outcome.report = readWithin(report.read, 1 << 20, 20s);
-  outcome.errors = readWithin(errors.read, 1 << 20, 20s);
-  outcome.status = reapWithin(pid, 20s);
-  return outcome;
-}
-
 // Start-up in a process of its own: every run keeps its single-instance guard and sets the
 // collation locale for good. Each test has its own registry and namespace of named objects.
 class StartUpTest : public RegistryTest {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -81,4 +82,36 @@ inline bool running(pid_t pid) {
   std::fclose(stat);
   const char* close = read ? std::strrchr(line, ')') : nullptr;
   return close != nullptr && close[1] == ' ' && close[2] != 'Z';
+}
+
+// What a forked child reported, its standard error and how it ended.
+struct ChildOutcome {
+  std::string report;
+  std::string errors;
+  int status = 0;
+};
+
+// Runs body in a forked child (a process of its own, so that what it keeps for good, such
+// as a single-instance guard, ends with it); the child's report is what body answers.
+inline ChildOutcome inChild(const std::function<std::string()>& body,
+                            std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
+  Pipe report;
+  Pipe errors;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    report.closeRead();
+    errors.closeRead();
+    dup2(errors.write, 2);
+    const std::string text = body();
+    const bool written =
+        ::write(report.write, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    _exit(written ? 0 : 2);
+  }
+  report.closeWrite();
+  errors.closeWrite();
+  ChildOutcome outcome;
+  outcome.report = readWithin(report.read, 1 << 22, deadline);
+  outcome.errors = readWithin(errors.read, 1 << 20, deadline);
+  outcome.status = reapWithin(pid, deadline);
+  return outcome;
 }
