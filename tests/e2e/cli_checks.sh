@@ -14,6 +14,7 @@ check() {  # check WHAT CONDITION...
   else
     echo "FAIL: $what"
     failures=$((failures + 1))
+    return 1
   fi
 }
 

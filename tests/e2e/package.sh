@@ -12,18 +12,7 @@ set -uo pipefail
 build=$1
 shift
 programs=("$@")
-failures=0
-check() {  # check WHAT CONDITION...
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAIL: $what"
-    failures=$((failures + 1))
-    return 1
-  fi
-}
+source "$(dirname "$0")/cli_checks.sh"
 for tool in dpkg-deb dpkg-shlibdeps fakeroot; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
 done
