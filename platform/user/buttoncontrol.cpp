@@ -1,4 +1,5 @@
 #include "layer/controlclasses.h"
+#include "layer/drawcall.h"
 #include "layer/gdiobjects.h"
 #include "layer/windowtable.h"
 #include "win32/controls.h"
@@ -86,14 +87,24 @@ void cancelPress(HWND window) {
   InvalidateRect(window, nullptr, TRUE);
 }
 
+UINT faceStates(HWND window, const WindowRecord& record) {
+  const ButtonState* state = dynamic_cast<const ButtonState*>(record.extra.get());
+  UINT states = 0;
+  if (state != nullptr && (state->mousePressed || state->spacePressed)) states |= face::Pressed;
+  if (GetFocus() == window) states |= face::Focused | face::Default;
+  if ((record.style & 0xF) == BS_DEFPUSHBUTTON) states |= face::Default;
+  if (!IsWindowEnabled(window)) states |= face::Disabled;
+  return states;
+}
+
 void paint(HWND window) {
   std::shared_ptr<WindowRecord> record = findWindow(window);
   PAINTSTRUCT paintInfo;
   HDC dc = record != nullptr ? BeginPaint(window, &paintInfo) : nullptr;
   if (dc == nullptr) return;
-  parentColorBrush(window, WM_CTLCOLORBTN, dc);
   const RECT client = paintInfo.rcPaint;
-  FillRect(dc, &client, systemColorBrush(COLOR_BTNFACE));
+  FillRect(dc, &client, parentColorBrush(window, WM_CTLCOLORBTN, dc));
+  drawFace(dc, client, faceStates(window, *record));
   SetTextColor(dc, systemColor(COLOR_BTNTEXT));
   SelectObject(dc, controlFont(window));
   const int width = textWidth(controlFont(window), withoutPrefix(record->text));

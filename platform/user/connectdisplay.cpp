@@ -1,7 +1,10 @@
 #include "layer/displaybackend.h"
 #include "layer/headless.h"
+#include "layer/windowmsgbox.h"
 #include "win32/display.h"
+#include "x11/x11connect.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -40,13 +43,26 @@ Connection& connection() {
   return *state;
 }
 
+// The clipboard's text outlives the program, as on Windows.
+void closeAtExit() { closeX11Display(); }
+
 }  // namespace
 
 void noteMissingDisplay() { connection().missed = true; }
 
 BOOL ConnectDisplay() {
+  static bool connected = false;
+  if (connected) return TRUE;
+  std::string problem;
+  if (connectX11Display(problem)) {
+    connected = true;
+    connection().problem.clear();
+    useWindowMessageBoxes();
+    std::atexit(closeAtExit);
+    return TRUE;
+  }
   static NoDisplay* none = new NoDisplay;
-  connection().problem = "Kein Bildschirm gefunden (DISPLAY ist nicht gesetzt).";
+  connection().problem = problem;
   installDisplayBackend(none);
   return FALSE;
 }

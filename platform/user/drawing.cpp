@@ -8,9 +8,25 @@
 
 namespace {
 
+DrawCall call(const DeviceContext& dc, DrawCall::Kind kind, const RECT& rect, std::string what,
+              COLORREF color) {
+  return DrawCall{kind, dc.window, rect, std::move(what), color, 0};
+}
+
 void record(const DeviceContext& dc, DrawCall::Kind kind, const RECT& rect, std::string what,
             COLORREF color) {
-  display().draw(DrawCall{kind, dc.window, rect, std::move(what), color, 0});
+  display().draw(call(dc, kind, rect, std::move(what), color));
+}
+
+// Where the first single "&" puts its underline in the text without marks; -1 for none.
+int mnemonicIndex(std::string_view text) {
+  int shown = 0;
+  for (std::size_t i = 0; i < text.size(); ++i, ++shown) {
+    if (text[i] != '&' || i + 1 >= text.size()) continue;
+    if (text[i + 1] != '&') return shown;
+    ++i;
+  }
+  return -1;
 }
 
 std::string colorName(COLORREF color) {
@@ -43,8 +59,24 @@ void drawText(HDC dc, int x, int y, std::string_view text, bool prefix) {
   const std::string shown = prefix ? withoutPrefix(text) : std::string(text);
   const int width = textWidth(context->font, shown);
   const int height = fontMetrics(context->font).tmHeight;
-  record(*context, DrawCall::Kind::Text, RECT{x, y, x + width, y + height}, shown,
-         context->textColor);
+  DrawCall drawn = call(*context, DrawCall::Kind::Text, RECT{x, y, x + width, y + height}, shown,
+                        context->textColor);
+  drawn.font = fontSpec(context->font);
+  if (prefix) drawn.mnemonic = mnemonicIndex(text);
+  display().draw(drawn);
+}
+
+void drawFace(HDC dc, const RECT& rect, UINT states) {
+  DeviceContext* context = findDeviceContext(dc);
+  if (context == nullptr) return;
+  DrawCall face = call(*context, DrawCall::Kind::Face, rect, "face", 0);
+  face.item = states;
+  display().draw(face);
+}
+
+void drawLine(HDC dc, const RECT& rect, COLORREF color) {
+  DeviceContext* context = findDeviceContext(dc);
+  if (context != nullptr) record(*context, DrawCall::Kind::Line, rect, "line", color);
 }
 
 int SetBkMode(HDC dc, int mode) {
@@ -95,15 +127,22 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sou
   if (right <= left || bottom <= top) return TRUE;
   const RECT copied{x + (left - sourceX), y + (top - sourceY), x + (right - sourceX),
                     y + (bottom - sourceY)};
-  record(*to, DrawCall::Kind::Blit, copied, bitmap->bitmap.name, 0);
+  DrawCall blit = call(*to, DrawCall::Kind::Blit, copied, bitmap->bitmap.name, 0);
+  blit.source = POINT{left, top};
+  display().draw(blit);
   return TRUE;
 }
 
-BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
+void drawNamedIcon(HDC dc, int x, int y, const std::string& name) {
   DeviceContext* context = findDeviceContext(dc);
-  const std::string name = iconName(icon);
-  if (context == nullptr || name.empty()) return FALSE;
+  if (context == nullptr || name.empty()) return;
   const int size = display().systemMetric(SM_CXICON);
   record(*context, DrawCall::Kind::Icon, RECT{x, y, x + size, y + size}, name, 0);
+}
+
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
+  const std::string name = iconName(icon);
+  if (findDeviceContext(dc) == nullptr || name.empty()) return FALSE;
+  drawNamedIcon(dc, x, y, name);
   return TRUE;
 }

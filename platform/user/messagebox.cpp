@@ -1,6 +1,7 @@
 #include "layer/dialogmanager.h"
 #include "layer/displaybackend.h"
 #include "layer/gdiobjects.h"
+#include "layer/textlayout.h"
 #include "layer/windowfocus.h"
 #include "layer/windowmsgbox.h"
 #include "layer/windowtable.h"
@@ -49,25 +50,31 @@ struct Box {
   std::vector<Button> buttons;
 };
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines(1);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      lines.emplace_back();
-    } else {
-      lines.back() += text[i];
-    }
-  }
-  return lines;
-}
+// Lines wider than this wrap, so a long text makes a taller box rather than a wide one.
+constexpr int MaxTextWidth = 440;
 
+// The text's size as its STATIC shows it; a final line break adds no empty line.
 SIZE textExtent(const std::string& text) {
   const HFONT font = guiFont();
+  std::vector<std::string> lines = layoutLines(font, text, MaxTextWidth);
+  if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
   int width = 0;
-  const std::vector<std::string> lines = linesOf(text);
   for (const std::string& line : lines) width = std::max(width, textWidth(font, line));
   return SIZE{width, static_cast<LONG>(lines.size()) * fontMetrics(font).tmHeight};
+}
+
+// The system icon the box shows, by the name its STATIC draws.
+const char* iconOf(UINT type) {
+  switch (type & MB_ICONMASK) {
+    case MB_ICONHAND:
+      return "IDI_ERROR";
+    case MB_ICONQUESTION:
+      return "IDI_QUESTION";
+    case MB_ICONEXCLAMATION:
+      return "IDI_WARNING";
+    default:
+      return "IDI_INFORMATION";
+  }
 }
 
 HWND addChild(HWND box, const char* className, const char* text, DWORD style, int id, RECT rect) {
@@ -82,16 +89,19 @@ HWND buildBox(HWND window, const Box& box) {
   const int iconSize = display().systemMetric(SM_CXICON);
   const SIZE text = textExtent(box.text);
   const int textLeft = Margin + (icon ? iconSize + IconGap : 0);
+  // A text lower than the icon stands centred beside it.
+  const int textTop =
+      icon ? Margin + std::max(0, (iconSize - static_cast<int>(text.cy)) / 2) : Margin;
   if (icon) {
-    addChild(window, "STATIC", "", IconStyle, MessageBoxIconId,
+    addChild(window, "STATIC", iconOf(box.type), IconStyle, MessageBoxIconId,
              RECT{Margin, Margin, Margin + iconSize, Margin + iconSize});
   }
   addChild(window, "STATIC", box.text.c_str(), SS_NOPREFIX, MessageBoxTextId,
-           RECT{textLeft, Margin, textLeft + text.cx, Margin + text.cy});
+           RECT{textLeft, textTop, textLeft + text.cx, textTop + text.cy});
   const int count = static_cast<int>(box.buttons.size());
   const int rowWidth = count * ButtonWidth + (count - 1) * ButtonGap;
   const int clientWidth = std::max(textLeft + static_cast<int>(text.cx), rowWidth) + Margin;
-  const int rowTop = std::max<int>(Margin + text.cy, icon ? Margin + iconSize : 0) + Margin;
+  const int rowTop = std::max<int>(textTop + text.cy, icon ? Margin + iconSize : 0) + Margin;
   const std::size_t defaultIndex =
       std::min<std::size_t>((box.type & MB_DEFMASK) >> 8, box.buttons.size() - 1);
   HWND defaultButton = nullptr;

@@ -169,12 +169,25 @@ void drawPart(HWND window, HDC dc, const Part& part, UINT index, const RECT& rec
   SendMessageA(parent, WM_DRAWITEM, id, reinterpret_cast<LPARAM>(&item));
 }
 
+// A line along the top and one in each gap between parts.
+void drawSeparators(HDC dc, const StatusBarState& state) {
+  const SIZE size = barClientSize(state.window);
+  const COLORREF color = RGB(0xD4, 0xD4, 0xD4);
+  drawLine(dc, RECT{0, 0, size.cx, 1}, color);
+  for (std::size_t i = 1; !state.simple && i < state.parts.size(); ++i) {
+    const RECT part = partRect(state, i);
+    if (part.left < size.cx)
+      drawLine(dc, RECT{part.left - 1, part.top + 2, part.left, part.bottom - 2}, color);
+  }
+}
+
 void paint(HWND window) {
   StatusBarState* state = stateOf(window);
   PAINTSTRUCT paintInfo;
   HDC dc = state != nullptr ? BeginPaint(window, &paintInfo) : nullptr;
   if (dc == nullptr) return;
   FillRect(dc, &paintInfo.rcPaint, systemColorBrush(COLOR_BTNFACE));
+  drawSeparators(dc, *state);
   SelectObject(dc, controlFont(window));
   SetBkMode(dc, TRANSPARENT);
   if (state->simple) {

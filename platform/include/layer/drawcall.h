@@ -1,9 +1,18 @@
 // One drawing operation as the layer hands it to the display. Not for lib/ or app/.
 #pragma once
 
+#include "layer/fontspec.h"
 #include "win32/usertypes.h"
 
 #include <string>
+
+// The states of a push button's face (DrawCall::Kind::Face, in item).
+namespace face {
+constexpr UINT Pressed = 0x1;
+constexpr UINT Focused = 0x2;
+constexpr UINT Default = 0x4;
+constexpr UINT Disabled = 0x8;
+}  // namespace face
 
 struct DrawCall {
   enum class Kind {
@@ -12,6 +21,8 @@ struct DrawCall {
     Blit,      // the bitmap named what copied into rect (already cut to the source bitmap)
     Icon,      // the icon named what drawn at rect's top-left
     DrawItem,  // WM_DRAWITEM sent for item of the control window; rect is rcItem
+    Face,      // a push button's face filling rect, its states in item (face::*)
+    Line,      // a separating line: rect one pixel wide or high, in color
   };
   Kind kind;
   HWND window;  // the window whose client area is drawn; null for the screen or memory
@@ -19,4 +30,7 @@ struct DrawCall {
   std::string what;
   COLORREF color = 0;
   UINT item = 0;
+  FontSpec font;      // Text: the font it is drawn with
+  int mnemonic = -1;  // Text: the index in what of the character to underline; -1 none
+  POINT source{};     // Blit: the point of the bitmap that lands at rect's top-left
 };

@@ -1,0 +1,214 @@
+#include "x11connection.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xresource.h>
+#include <X11/extensions/Xrandr.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// How long the window manager may take to announce its frame.
+constexpr int FrameExtentsWaitMs = 300;
+
+// Requests can race with other clients (a requestor's window that vanished, a window
+// manager that went away); such errors are not the program's, and Xlib's default would
+// end it.
+int ignoreError(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
+
+// A lost connection ends the program at once: there is no screen left to close on.
+int connectionLost(Display* /*display*/) {
+  static const char message[] = "Die Verbindung zum Bildschirm ist abgebrochen.\n";
+  const ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
+  (void)ignored;
+  _exit(1);
+}
+
+Atom atom(Display* display, const char* name) { return XInternAtom(display, name, False); }
+
+X11Atoms internAtoms(Display* display) {
+  X11Atoms atoms{};
+  atoms.wmProtocols = atom(display, "WM_PROTOCOLS");
+  atoms.wmDeleteWindow = atom(display, "WM_DELETE_WINDOW");
+  atoms.wmState = atom(display, "WM_STATE");
+  atoms.netWmPing = atom(display, "_NET_WM_PING");
+  atoms.netWmName = atom(display, "_NET_WM_NAME");
+  atoms.netWmIcon = atom(display, "_NET_WM_ICON");
+  atoms.netWmPid = atom(display, "_NET_WM_PID");
+  atoms.netWmWindowType = atom(display, "_NET_WM_WINDOW_TYPE");
+  atoms.netWmWindowTypeNormal = atom(display, "_NET_WM_WINDOW_TYPE_NORMAL");
+  atoms.netWmWindowTypeDialog = atom(display, "_NET_WM_WINDOW_TYPE_DIALOG");
+  atoms.netWmState = atom(display, "_NET_WM_STATE");
+  atoms.netWmStateModal = atom(display, "_NET_WM_STATE_MODAL");
+  atoms.netFrameExtents = atom(display, "_NET_FRAME_EXTENTS");
+  atoms.netRequestFrameExtents = atom(display, "_NET_REQUEST_FRAME_EXTENTS");
+  atoms.netActiveWindow = atom(display, "_NET_ACTIVE_WINDOW");
+  atoms.netSupportingWmCheck = atom(display, "_NET_SUPPORTING_WM_CHECK");
+  atoms.motifWmHints = atom(display, "_MOTIF_WM_HINTS");
+  atoms.utf8String = atom(display, "UTF8_STRING");
+  atoms.cardinal = XA_CARDINAL;
+  return atoms;
+}
+
+// The first value of a 32-bit property (WINDOW or CARDINAL); 0 when it is not there.
+unsigned long firstLong(Display* display, Window window, Atom property, Atom type,
+                        unsigned long* count = nullptr, long* values = nullptr, int wanted = 1) {
+  Atom actualType = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, property, 0, wanted, False, type, &actualType, &format,
+                         &items, &after, &data) != Success ||
+      data == nullptr) {
+    return 0;
+  }
+  unsigned long first = 0;
+  if (actualType == type && format == 32 && items > 0) {
+    const long* longs = reinterpret_cast<const long*>(data);
+    first = static_cast<unsigned long>(longs[0]);
+    for (unsigned long i = 0; values != nullptr && i < items; ++i) values[i] = longs[i];
+    if (count != nullptr) *count = items;
+  }
+  XFree(data);
+  return first;
+}
+
+std::string resource(XrmDatabase database, const char* name, const char* className) {
+  char* type = nullptr;
+  XrmValue value{};
+  if (database == nullptr || !XrmGetResource(database, name, className, &type, &value) ||
+      value.addr == nullptr) {
+    return {};
+  }
+  return std::string(value.addr, value.size > 0 ? value.size - 1 : 0);
+}
+
+}  // namespace
+
+int scaleForDpi(double dpi) {
+  if (!(dpi > 0)) return 1;
+  return std::max(1, static_cast<int>(std::lround(dpi / 96.0)));
+}
+
+std::unique_ptr<X11Connection> X11Connection::open(std::string& problem) {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') {
+    problem = "Kein Bildschirm gefunden (DISPLAY ist nicht gesetzt).";
+    return nullptr;
+  }
+  Display* display = XOpenDisplay(name);
+  if (display == nullptr) {
+    problem = std::string("Keine Verbindung zum Bildschirm \"") + name + "\" m\xF6glich.";
+    return nullptr;
+  }
+  problem.clear();
+  XSetErrorHandler(ignoreError);
+  XSetIOErrorHandler(connectionLost);
+  return std::unique_ptr<X11Connection>(new X11Connection(display));
+}
+
+X11Connection::X11Connection(Display* display)
+    : display_(display),
+      screen_(DefaultScreen(display)),
+      root_(RootWindow(display, screen_)),
+      visual_(DefaultVisual(display, screen_)),
+      colormap_(DefaultColormap(display, screen_)),
+      depth_(DefaultDepth(display, screen_)),
+      atoms_(internAtoms(display)) {
+  readResources();
+  findPrimaryMonitor();
+  findWindowManager();
+  if (windowManager_) askFrameExtents();
+}
+
+X11Connection::~X11Connection() { close(); }
+
+void X11Connection::close() {
+  if (display_ != nullptr) XCloseDisplay(display_);
+  display_ = nullptr;
+}
+
+void X11Connection::readResources() {
+  XrmInitialize();
+  const char* text = XResourceManagerString(display_);
+  XrmDatabase database = text != nullptr ? XrmGetStringDatabase(text) : nullptr;
+  const std::string dpi = resource(database, "Xft.dpi", "Xft.Dpi");
+  scale_ = scaleForDpi(dpi.empty() ? 0.0 : std::atof(dpi.c_str()));
+  const std::string clickTime = resource(database, "zk.multiClickTime", "Zk.MultiClickTime");
+  if (const int ms = std::atoi(clickTime.c_str()); ms > 0) doubleClickTime_ = ms;
+  if (database != nullptr) XrmDestroyDatabase(database);
+}
+
+void X11Connection::findPrimaryMonitor() {
+  monitorWidth_ = DisplayWidth(display_, screen_);
+  monitorHeight_ = DisplayHeight(display_, screen_);
+  int eventBase = 0;
+  int errorBase = 0;
+  if (!XRRQueryExtension(display_, &eventBase, &errorBase)) return;
+  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display_, root_);
+  if (resources == nullptr) return;
+  const RROutput primary = XRRGetOutputPrimary(display_, root_);
+  XRROutputInfo* output =
+      primary != None ? XRRGetOutputInfo(display_, resources, primary) : nullptr;
+  if (output != nullptr && output->crtc != None) {
+    if (XRRCrtcInfo* crtc = XRRGetCrtcInfo(display_, resources, output->crtc)) {
+      if (crtc->width > 0 && crtc->height > 0) {
+        monitorX_ = crtc->x;
+        monitorY_ = crtc->y;
+        monitorWidth_ = static_cast<int>(crtc->width);
+        monitorHeight_ = static_cast<int>(crtc->height);
+      }
+      XRRFreeCrtcInfo(crtc);
+    }
+  }
+  if (output != nullptr) XRRFreeOutputInfo(output);
+  XRRFreeScreenResources(resources);
+}
+
+// A window manager that follows the desktop conventions names a child window of its own
+// on the root, and that window names itself.
+void X11Connection::findWindowManager() {
+  const Window check = firstLong(display_, root_, atoms_.netSupportingWmCheck, XA_WINDOW);
+  windowManager_ =
+      check != 0 && firstLong(display_, check, atoms_.netSupportingWmCheck, XA_WINDOW) == check;
+}
+
+void X11Connection::askFrameExtents() {
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = PropertyChangeMask;
+  const Window probe = XCreateWindow(display_, root_, 0, 0, 100, 100, 0, CopyFromParent,
+                                     InputOutput, CopyFromParent, CWEventMask, &attributes);
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = probe;
+  request.xclient.message_type = atoms_.netRequestFrameExtents;
+  request.xclient.format = 32;
+  XSendEvent(display_, root_, False, SubstructureNotifyMask | SubstructureRedirectMask, &request);
+  XFlush(display_);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(FrameExtentsWaitMs);
+  long values[4] = {};
+  unsigned long count = 0;
+  while (count < 4 && std::chrono::steady_clock::now() < deadline) {
+    XEvent event;
+    if (XCheckTypedWindowEvent(display_, probe, PropertyNotify, &event)) {
+      if (event.xproperty.atom == atoms_.netFrameExtents) {
+        firstLong(display_, probe, atoms_.netFrameExtents, XA_CARDINAL, &count, values, 4);
+      }
+      continue;
+    }
+    pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+    poll(&connection, 1, 20);
+  }
+  XDestroyWindow(display_, probe);
+  if (count < 4) return;
+  auto logical = [this](long pixels) { return static_cast<int>((pixels + scale_ - 1) / scale_); };
+  frame_ =
+      FrameExtents{logical(values[0]), logical(values[1]), logical(values[2]), logical(values[3])};
+}

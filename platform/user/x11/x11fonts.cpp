@@ -1,0 +1,162 @@
+#include "x11fonts.h"
+
+#include "layer/codepage.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The size of a request with height 0: 8 points at 96 dpi.
+constexpr int DefaultEm = 11;
+// Windows' user-interface faces have no fontconfig alias; they look like Arial.
+constexpr const char* Fallbacks[] = {"Arial", "Liberation Sans", "sans-serif"};
+
+// The face's design numbers, in font units.
+struct Design {
+  int unitsPerEm = 2048;
+  int ascent = 1854;  // Windows' ascent: above the baseline, accents included
+  int descent = 434;
+  int lineGap = 67;  // extra space between lines the face asks for
+  int average = 904;
+  int maximum = 2079;
+};
+
+Design readDesign(XftFont* font) {
+  Design design;
+  FT_Face face = XftLockFace(font);
+  if (face == nullptr) return design;
+  if (face->units_per_EM > 0) design.unitsPerEm = face->units_per_EM;
+  design.ascent = face->ascender;
+  design.descent = -face->descender;
+  design.lineGap = std::max(0, face->height - (face->ascender - face->descender));
+  design.maximum = face->max_advance_width;
+  design.average = design.maximum / 2;
+  if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2))) {
+    if (os2->usWinAscent + os2->usWinDescent > 0) {
+      const int hheaSpan = face->ascender - face->descender + design.lineGap;
+      design.ascent = os2->usWinAscent;
+      design.descent = os2->usWinDescent;
+      design.lineGap = std::max(0, hheaSpan - (design.ascent + design.descent));
+    }
+    if (os2->xAvgCharWidth > 0) design.average = os2->xAvgCharWidth;
+  }
+  XftUnlockFace(font);
+  return design;
+}
+
+int scaled(int units, int em, int unitsPerEm) {
+  return static_cast<int>(std::lround(static_cast<double>(units) * em / unitsPerEm));
+}
+int scaledUp(int units, int em, int unitsPerEm) {
+  return static_cast<int>(std::ceil(static_cast<double>(units) * em / unitsPerEm - 1e-9));
+}
+
+}  // namespace
+
+struct X11Fonts::Face {
+  FcPattern* pattern = nullptr;  // matched, without a size
+  Design design;
+  std::map<int, XftFont*> sizes;
+};
+
+X11Fonts::X11Fonts(Display* display, int screen) : display_(display), screen_(screen) {}
+
+X11Fonts::~X11Fonts() { clear(); }
+
+void X11Fonts::clear() {
+  for (auto& [key, face] : faces_) {
+    for (auto& [pixels, font] : face->sizes) {
+      if (font != nullptr) XftFontClose(display_, font);
+    }
+    if (face->pattern != nullptr) FcPatternDestroy(face->pattern);
+  }
+  faces_.clear();
+}
+
+X11Fonts::Face* X11Fonts::faceFor(const FontSpec& spec) {
+  auto key = std::make_tuple(spec.face, spec.weight, spec.italic);
+  auto found = faces_.find(key);
+  if (found != faces_.end()) return found->second.get();
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(spec.face.c_str()));
+  for (const char* family : Fallbacks) {
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  }
+  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(spec.weight, 1, 1000)));
+  FcPatternAddInteger(pattern, FC_SLANT, spec.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddDouble(pattern, FC_PIXEL_SIZE, 64.0);
+  FcResult result = FcResultNoMatch;
+  FcPattern* matched = XftFontMatch(display_, screen_, pattern, &result);
+  FcPatternDestroy(pattern);
+  auto face = std::make_unique<Face>();
+  if (matched != nullptr) {
+    FcPatternDel(matched, FC_PIXEL_SIZE);
+    FcPatternDel(matched, FC_SIZE);
+    face->pattern = matched;
+    if (XftFont* probe = sized(*face, 64)) face->design = readDesign(probe);
+  }
+  return faces_.emplace(key, std::move(face)).first->second.get();
+}
+
+XftFont* X11Fonts::sized(Face& face, int pixels) {
+  auto found = face.sizes.find(pixels);
+  if (found != face.sizes.end()) return found->second;
+  if (face.pattern == nullptr) return nullptr;
+  FcPattern* pattern = FcPatternDuplicate(face.pattern);
+  FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixels);
+  XftFont* font = XftFontOpenPattern(display_, pattern);  // takes the pattern when it opens
+  if (font == nullptr) FcPatternDestroy(pattern);
+  face.sizes.emplace(pixels, font);
+  return font;
+}
+
+int X11Fonts::emHeight(const FontSpec& spec) {
+  if (spec.height < 0) return -spec.height;
+  if (spec.height == 0) return DefaultEm;
+  const Design& design = faceFor(spec)->design;
+  return std::max(1, scaled(spec.height, design.unitsPerEm, design.ascent + design.descent));
+}
+
+XftFont* X11Fonts::fontFor(const FontSpec& spec, int scale) {
+  return sized(*faceFor(spec), emHeight(spec) * scale);
+}
+
+TEXTMETRICA X11Fonts::metrics(const FontSpec& spec) {
+  const Design& design = faceFor(spec)->design;
+  const int em = emHeight(spec);
+  const int units = design.unitsPerEm;
+  TEXTMETRICA metrics{};
+  metrics.tmAscent = scaledUp(design.ascent, em, units);
+  metrics.tmDescent = scaledUp(design.descent, em, units);
+  metrics.tmHeight = metrics.tmAscent + metrics.tmDescent;
+  metrics.tmInternalLeading = std::max(0, static_cast<int>(metrics.tmHeight) - em);
+  metrics.tmExternalLeading = scaled(design.lineGap, em, units);
+  metrics.tmAveCharWidth = std::max(1, scaled(design.average, em, units));
+  metrics.tmMaxCharWidth = std::max(1, scaled(design.maximum, em, units));
+  metrics.tmWeight = spec.weight;
+  metrics.tmDigitizedAspectX = 96;
+  metrics.tmDigitizedAspectY = 96;
+  metrics.tmFirstChar = 0x20;
+  metrics.tmLastChar = 0xFF;
+  metrics.tmDefaultChar = 0x1F;
+  metrics.tmBreakChar = 0x20;
+  metrics.tmItalic = spec.italic ? 1 : 0;
+  metrics.tmPitchAndFamily = static_cast<BYTE>(spec.pitchAndFamily);
+  return metrics;
+}
+
+int X11Fonts::width(const FontSpec& spec, std::string_view textCp1252) {
+  XftFont* font = fontFor(spec, 1);
+  if (font == nullptr || textCp1252.empty()) return 0;
+  const std::string utf8 = utf8FromCp1252(textCp1252);
+  XGlyphInfo extents{};
+  XftTextExtentsUtf8(display_, font, reinterpret_cast<const FcChar8*>(utf8.data()),
+                     static_cast<int>(utf8.size()), &extents);
+  return extents.xOff;
+}

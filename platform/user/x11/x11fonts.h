@@ -1,0 +1,43 @@
+// Fonts of an X display through fontconfig and Xft: what the layer measures with and what
+// the display draws with. Faces resolve through fontconfig, so "Arial" finds a
+// metric-compatible face (Liberation Sans) and the dialog keeps its Windows layout; a face
+// that is not installed falls back to Arial's stand-in, then to the sans-serif default.
+#pragma once
+
+#include "layer/fontspec.h"
+#include "win32/gdi.h"
+
+#include <X11/Xft/Xft.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+class X11Fonts {
+ public:
+  X11Fonts(Display* display, int screen);
+  ~X11Fonts();
+  X11Fonts(const X11Fonts&) = delete;
+  X11Fonts& operator=(const X11Fonts&) = delete;
+
+  // Measures in the layer's pixels: the font at its own size, whatever the screen's scale.
+  TEXTMETRICA metrics(const FontSpec& spec);
+  int width(const FontSpec& spec, std::string_view textCp1252);
+  // The font at scale times its size, for drawing; null when no face can be opened.
+  XftFont* fontFor(const FontSpec& spec, int scale);
+  // The character height (em) in the layer's pixels that the request stands for.
+  int emHeight(const FontSpec& spec);
+  // Closes every font; later requests open them again.
+  void clear();
+
+ private:
+  struct Face;
+  Face* faceFor(const FontSpec& spec);
+  XftFont* sized(Face& face, int pixels);
+
+  Display* display_;
+  int screen_;
+  std::map<std::tuple<std::string, int, bool>, std::unique_ptr<Face>> faces_;
+};

@@ -1,0 +1,249 @@
+#include "x11painter.h"
+
+#include "layer/codepage.h"
+#include "win32/gdi.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The faces of push buttons, as (border, fill) per state.
+constexpr COLORREF FaceBorder = RGB(0xC8, 0xC8, 0xC8);
+constexpr COLORREF FaceFill = RGB(0xFD, 0xFD, 0xFD);
+constexpr COLORREF HotBorder = RGB(0x8C, 0xB8, 0xE8);
+constexpr COLORREF HotFill = RGB(0xF2, 0xF7, 0xFD);
+constexpr COLORREF PressedBorder = RGB(0x5A, 0x96, 0xD8);
+constexpr COLORREF PressedFill = RGB(0xDD, 0xEB, 0xFB);
+constexpr COLORREF Accent = RGB(0x00, 0x67, 0xC0);
+constexpr COLORREF DisabledBorder = RGB(0xDE, 0xDE, 0xDE);
+constexpr COLORREF DisabledFill = RGB(0xF6, 0xF6, 0xF6);
+constexpr int FaceRadius = 4;
+// The menu bar.
+constexpr COLORREF BarFill = RGB(0xFF, 0xFF, 0xFF);
+constexpr COLORREF BarLine = RGB(0xE3, 0xE3, 0xE3);
+constexpr COLORREF ItemHighlight = RGB(0xCC, 0xE8, 0xFF);
+constexpr COLORREF BarText = RGB(0x1A, 0x1A, 0x1A);
+// Samples per pixel side for the corners of rounded shapes.
+constexpr int Samples = 4;
+
+XRenderColor renderColor(COLORREF color, int alpha) {
+  auto wide = [](int value) { return static_cast<unsigned short>(value * 0x101); };
+  const int a = std::clamp(alpha, 0, 255);
+  // Xft wants premultiplied channels.
+  auto channel = [&](int value) { return wide(value * a / 255); };
+  return XRenderColor{channel(GetRValue(color)), channel(GetGValue(color)),
+                      channel(GetBValue(color)), wide(a)};
+}
+
+XRectangle scaledRect(const PaintTarget& target, const RECT& rect) {
+  const int s = target.scale;
+  return XRectangle{static_cast<short>(target.originX + rect.left * s),
+                    static_cast<short>(target.originY + rect.top * s),
+                    static_cast<unsigned short>(std::max<int>(0, rect.right - rect.left) * s),
+                    static_cast<unsigned short>(std::max<int>(0, rect.bottom - rect.top) * s)};
+}
+
+// How much of the pixel at (x, y) of a corner lies inside a circle of radius r around
+// (r, r), in 0..255.
+int cornerCoverage(int x, int y, int r) {
+  int inside = 0;
+  for (int sy = 0; sy < Samples; ++sy) {
+    for (int sx = 0; sx < Samples; ++sx) {
+      const double dx = x + (sx + 0.5) / Samples - r;
+      const double dy = y + (sy + 0.5) / Samples - r;
+      if (dx * dx + dy * dy <= static_cast<double>(r) * r) ++inside;
+    }
+  }
+  return inside * 255 / (Samples * Samples);
+}
+
+int textAdvance(Display* display, XftFont* font, const std::string& utf8) {
+  if (utf8.empty()) return 0;
+  XGlyphInfo extents{};
+  XftTextExtentsUtf8(display, font, reinterpret_cast<const FcChar8*>(utf8.data()),
+                     static_cast<int>(utf8.size()), &extents);
+  return extents.xOff;
+}
+
+}  // namespace
+
+X11Painter::X11Painter(Display* display, Visual* visual, Colormap colormap, X11Fonts& fonts,
+                       X11Images& images)
+    : display_(display), visual_(visual), colormap_(colormap), fonts_(fonts), images_(images) {}
+
+void X11Painter::fill(XftDraw* draw, int x, int y, int width, int height, COLORREF color,
+                      int alpha) {
+  if (width <= 0 || height <= 0) return;
+  XftColor xft{};
+  const XRenderColor value = renderColor(color, alpha);
+  if (!XftColorAllocValue(display_, visual_, colormap_, &value, &xft)) return;
+  XftDrawRect(draw, &xft, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XftColorFree(display_, visual_, colormap_, &xft);
+}
+
+void X11Painter::roundedRect(XftDraw* draw, XRectangle box, int radius, COLORREF color) {
+  const int r = std::min({radius, box.width / 2, box.height / 2});
+  const int x = box.x;
+  const int y = box.y;
+  const int w = box.width;
+  const int h = box.height;
+  fill(draw, x + r, y, w - 2 * r, h, color);
+  fill(draw, x, y + r, r, h - 2 * r, color);
+  fill(draw, x + w - r, y + r, r, h - 2 * r, color);
+  for (int cy = 0; cy < r; ++cy) {
+    for (int cx = 0; cx < r; ++cx) {
+      const int alpha = cornerCoverage(cx, cy, r);
+      if (alpha == 0) continue;
+      fill(draw, x + cx, y + cy, 1, 1, color, alpha);
+      fill(draw, x + w - 1 - cx, y + cy, 1, 1, color, alpha);
+      fill(draw, x + cx, y + h - 1 - cy, 1, 1, color, alpha);
+      fill(draw, x + w - 1 - cx, y + h - 1 - cy, 1, 1, color, alpha);
+    }
+  }
+}
+
+void X11Painter::face(const PaintTarget& target, const RECT& rect, UINT states, bool hot) {
+  COLORREF border = FaceBorder;
+  COLORREF inside = FaceFill;
+  int width = 1;
+  if ((states & face::Disabled) != 0) {
+    border = DisabledBorder;
+    inside = DisabledFill;
+  } else if ((states & face::Pressed) != 0) {
+    border = PressedBorder;
+    inside = PressedFill;
+  } else if (hot) {
+    border = HotBorder;
+    inside = HotFill;
+  }
+  if ((states & face::Disabled) == 0 && (states & face::Focused) != 0) {
+    border = Accent;
+    width = 2;
+  } else if ((states & face::Disabled) == 0 && (states & face::Default) != 0) {
+    border = Accent;
+  }
+  const int s = target.scale;
+  const XRectangle outer = scaledRect(target, rect);
+  roundedRect(target.draw, outer, FaceRadius * s, border);
+  const int inset = width * s;
+  if (outer.width <= 2 * inset || outer.height <= 2 * inset) return;
+  const XRectangle inner{static_cast<short>(outer.x + inset), static_cast<short>(outer.y + inset),
+                         static_cast<unsigned short>(outer.width - 2 * inset),
+                         static_cast<unsigned short>(outer.height - 2 * inset)};
+  roundedRect(target.draw, inner, std::max(0, FaceRadius * s - inset), inside);
+}
+
+void X11Painter::text(XftDraw* draw, int x, int top, const FontSpec& spec, int scale,
+                      const std::string& cp1252, int mnemonic, COLORREF color) {
+  XftFont* font = fonts_.fontFor(spec, scale);
+  if (font == nullptr || cp1252.empty()) return;
+  const int baseline = top + static_cast<int>(fonts_.metrics(spec).tmAscent) * scale;
+  const std::string utf8 = utf8FromCp1252(cp1252);
+  XftColor xft{};
+  const XRenderColor value = renderColor(color, 255);
+  if (!XftColorAllocValue(display_, visual_, colormap_, &value, &xft)) return;
+  XftDrawStringUtf8(draw, &xft, font, x, baseline, reinterpret_cast<const FcChar8*>(utf8.data()),
+                    static_cast<int>(utf8.size()));
+  XftColorFree(display_, visual_, colormap_, &xft);
+  if (mnemonic < 0 || static_cast<std::size_t>(mnemonic) >= cp1252.size()) return;
+  const int left = textAdvance(display_, font, utf8FromCp1252(cp1252.substr(0, mnemonic)));
+  const int width = textAdvance(display_, font, utf8FromCp1252(cp1252.substr(mnemonic, 1)));
+  fill(draw, x + left, baseline + scale, width, scale, color);
+}
+
+void X11Painter::image(const PaintTarget& target, Picture picture, int sourceX, int sourceY,
+                       const RECT& rect) {
+  const XRectangle at = scaledRect(target, rect);
+  XRenderComposite(display_, PictOpOver, picture, None, XftDrawPicture(target.draw), sourceX,
+                   sourceY, 0, 0, at.x, at.y, at.width, at.height);
+}
+
+void X11Painter::icon(const PaintTarget& target, const DrawCall& call) {
+  const int size = static_cast<int>(call.rect.right - call.rect.left);
+  const Picture picture = images_.icon(call.what, size, target.scale);
+  if (picture != None) image(target, picture, 0, 0, call.rect);
+  const std::string sign = systemIconSign(call.what);
+  if (sign.empty()) return;
+  const int pixels = size * target.scale;
+  FontSpec bold{"Arial", -static_cast<int>(std::lround(pixels * 0.62 / target.scale)), 700};
+  XftFont* font = fonts_.fontFor(bold, target.scale);
+  if (font == nullptr) return;
+  XGlyphInfo extents{};
+  XftTextExtentsUtf8(display_, font, reinterpret_cast<const FcChar8*>(sign.data()),
+                     static_cast<int>(sign.size()), &extents);
+  const XRectangle at = scaledRect(target, call.rect);
+  const double middle = call.what == "IDI_WARNING" ? 0.6 : 0.5;
+  const int x = at.x + (pixels - extents.width) / 2 + extents.x;
+  const int y = at.y + static_cast<int>(pixels * middle) - extents.height / 2 + extents.y;
+  XftColor white{};
+  const XRenderColor value{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  if (!XftColorAllocValue(display_, visual_, colormap_, &value, &white)) return;
+  XftDrawStringUtf8(target.draw, &white, font, x, y, reinterpret_cast<const FcChar8*>(sign.data()),
+                    static_cast<int>(sign.size()));
+  XftColorFree(display_, visual_, colormap_, &white);
+}
+
+void X11Painter::paint(const PaintTarget& target, const DrawCall& call, bool hot) {
+  if (target.clip.empty()) return;
+  XftDrawSetClipRectangles(target.draw, 0, 0, target.clip.data(),
+                           static_cast<int>(target.clip.size()));
+  const int s = target.scale;
+  switch (call.kind) {
+    case DrawCall::Kind::Fill:
+    case DrawCall::Kind::Line: {
+      const XRectangle at = scaledRect(target, call.rect);
+      fill(target.draw, at.x, at.y, at.width, at.height, call.color);
+      break;
+    }
+    case DrawCall::Kind::Text:
+      text(target.draw, target.originX + call.rect.left * s, target.originY + call.rect.top * s,
+           call.font, s, call.what, call.mnemonic, call.color);
+      break;
+    case DrawCall::Kind::Blit:
+      if (const Picture picture = images_.bitmap(call.what, s); picture != None) {
+        image(target, picture, call.source.x * s, call.source.y * s, call.rect);
+      } else {
+        const XRectangle at = scaledRect(target, call.rect);
+        fill(target.draw, at.x, at.y, at.width, at.height, RGB(0xD8, 0xD8, 0xD8));
+      }
+      break;
+    case DrawCall::Kind::Icon:
+      icon(target, call);
+      break;
+    case DrawCall::Kind::Face:
+      face(target, call.rect, call.item, hot);
+      break;
+    case DrawCall::Kind::DrawItem:
+      break;  // the owner draws the item itself
+  }
+  XftDrawSetClip(target.draw, nullptr);
+}
+
+void X11Painter::paintMenuBar(XftDraw* draw, int scale, int width, int height,
+                              const std::vector<MenuBarItem>& items, const FontSpec& font) {
+  XftDrawSetClip(draw, nullptr);
+  fill(draw, 0, 0, width * scale, height * scale, BarFill);
+  fill(draw, 0, (height - 1) * scale, width * scale, scale, BarLine);
+  const TEXTMETRICA metrics = fonts_.metrics(font);
+  for (const MenuBarItem& item : items) {
+    const int itemWidth = static_cast<int>(item.rect.right - item.rect.left);
+    if (item.highlighted) {
+      fill(draw, item.rect.left * scale, item.rect.top * scale, itemWidth * scale,
+           (height - 1) * scale, ItemHighlight);
+    }
+    std::string shown;
+    int mnemonic = -1;
+    for (std::size_t i = 0; i < item.caption.size(); ++i) {
+      if (item.caption[i] == '&' && i + 1 < item.caption.size()) {
+        if (item.caption[i + 1] != '&' && mnemonic < 0) mnemonic = static_cast<int>(shown.size());
+        ++i;
+      }
+      shown += item.caption[i];
+    }
+    const int textWidth = fonts_.width(font, shown);
+    const int x = static_cast<int>(item.rect.left) + (itemWidth - textWidth) / 2;
+    const int top = static_cast<int>(item.rect.top) + (height - 1 - metrics.tmHeight) / 2;
+    text(draw, x * scale, top * scale, font, scale, shown, mnemonic, BarText);
+  }
+}

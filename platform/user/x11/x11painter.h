@@ -1,0 +1,58 @@
+// Draws the layer's drawing operations and the menu bar into a window's back buffer,
+// in the calm look of this display: flat faces, soft rounded buttons, anti-aliased text.
+#pragma once
+
+#include "layer/drawcall.h"
+#include "x11fonts.h"
+#include "x11images.h"
+
+#include <X11/Xft/Xft.h>
+
+#include <string>
+#include <vector>
+
+// Where a drawing operation lands: the back buffer, the window's client origin in its
+// pixels, the screen's factor, and the rectangles it may touch (empty: nothing).
+struct PaintTarget {
+  XftDraw* draw = nullptr;
+  int originX = 0;
+  int originY = 0;
+  int scale = 1;
+  std::vector<XRectangle> clip;
+};
+
+// One item of a menu bar as drawn: its caption with "&" marks and its rectangle in the
+// back buffer's layer pixels.
+struct MenuBarItem {
+  std::string caption;
+  RECT rect;
+  bool highlighted = false;
+};
+
+class X11Painter {
+ public:
+  X11Painter(Display* display, Visual* visual, Colormap colormap, X11Fonts& fonts,
+             X11Images& images);
+
+  // hot: the mouse is over the push button whose face this is.
+  void paint(const PaintTarget& target, const DrawCall& call, bool hot);
+  // The bar across width layer pixels at the top of the back buffer, height high.
+  void paintMenuBar(XftDraw* draw, int scale, int width, int height,
+                    const std::vector<MenuBarItem>& items, const FontSpec& font);
+
+ private:
+  void fill(XftDraw* draw, int x, int y, int width, int height, COLORREF color, int alpha = 255);
+  void roundedRect(XftDraw* draw, XRectangle box, int radius, COLORREF color);
+  void face(const PaintTarget& target, const RECT& rect, UINT states, bool hot);
+  void text(XftDraw* draw, int x, int top, const FontSpec& font, int scale,
+            const std::string& cp1252, int mnemonic, COLORREF color);
+  void image(const PaintTarget& target, Picture picture, int sourceX, int sourceY,
+             const RECT& rect);
+  void icon(const PaintTarget& target, const DrawCall& call);
+
+  Display* display_;
+  Visual* visual_;
+  Colormap colormap_;
+  X11Fonts& fonts_;
+  X11Images& images_;
+};

@@ -1,0 +1,308 @@
+// The X11 display seen from outside: what it tells the server, what it draws, and what it
+// makes of the events other clients and the user send.
+#include "scopedenv.h"
+#include "win32/controls.h"
+#include "win32/gdi.h"
+#include "win32/keys.h"
+#include "win32/menu.h"
+#include "win32/message.h"
+#include "win32/window.h"
+#include "x11fixture.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <signal.h>
+
+namespace {
+
+constexpr DWORD DialogStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+TEST(X11Connect, WithoutAServerThereIsAGermanReasonAndNoConnection) {
+  std::string problem;
+  {
+    ScopedEnv unset("DISPLAY", nullptr);
+    EXPECT_EQ(X11Connection::open(problem), nullptr);
+    EXPECT_NE(problem.find("DISPLAY ist nicht gesetzt"), std::string::npos) << problem;
+  }
+  {
+    ScopedEnv absent("DISPLAY", ":97531");
+    EXPECT_EQ(X11Connection::open(problem), nullptr);
+    EXPECT_NE(problem.find(":97531"), std::string::npos) << problem;
+  }
+}
+
+TEST_F(X11Test, TheScaleComesFromXftDpiAndDividesTheScreen) {
+  const char resources[] = "Xft.dpi:\t192\n";
+  XChangeProperty(peer(), DefaultRootWindow(peer()), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(resources),
+                  sizeof resources - 1);
+  XSync(peer(), False);
+  std::string problem;
+  std::unique_ptr<X11Connection> scaled = X11Connection::open(problem);
+  XDeleteProperty(peer(), DefaultRootWindow(peer()), XA_RESOURCE_MANAGER);
+  XSync(peer(), False);
+  ASSERT_NE(scaled, nullptr) << problem;
+  EXPECT_EQ(scaled->scale(), 2);
+  EXPECT_EQ(scaled->monitorWidth(), 1920);
+  EXPECT_FALSE(scaled->windowManager());
+  EXPECT_EQ(screen().connection().scale(), 1);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
+  // Without a window manager the window is its frame.
+  EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 0);
+  EXPECT_EQ(GetSystemMetrics(SM_CXFIXEDFRAME), 0);
+}
+
+TEST_F(X11Test, ArialAndTheInterfaceFacesMeasureLikeArial) {
+  HFONT arial = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  HFONT shell = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Shell Dlg");
+  HDC dc = GetDC(nullptr);
+  TEXTMETRICA metrics{};
+  SIZE alphabet{};
+  const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  for (HFONT font : {arial, shell}) {
+    SelectObject(dc, font);
+    ASSERT_TRUE(GetTextMetricsA(dc, &metrics));
+    // Arial's design: ascent 1854, descent 434 of 2048 units, at 11 pixels.
+    EXPECT_EQ(metrics.tmAscent, 10);
+    EXPECT_EQ(metrics.tmDescent, 3);
+    EXPECT_EQ(metrics.tmHeight, 13);
+    EXPECT_EQ(metrics.tmInternalLeading, 2);
+    ASSERT_TRUE(GetTextExtentPoint32A(dc, letters, 52, &alphabet));
+    EXPECT_NEAR(alphabet.cx, 334, 12) << "Arial's advances at 11 pixels";
+  }
+  SIZE umlaut{};
+  SelectObject(dc, arial);
+  ASSERT_TRUE(GetTextExtentPoint32A(dc, "\xFC", 1, &umlaut));
+  EXPECT_GT(umlaut.cx, 0);
+  ReleaseDC(nullptr, dc);
+}
+
+TEST_F(X11Test, AShownWindowTellsTheServerWhoAndWhereItIs) {
+  HWND window =
+      CreateWindowExA(0, "ZkX11Test",
+                      "Gr\xF6\xDF"
+                      "e \x80",
+                      DialogStyle, 300, 200, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  paintAll();
+  EXPECT_EQ(screen().xWindowOf(window), None) << "nothing is mapped before it is shown";
+  ShowWindow(window, SW_SHOW);
+  paintAll();
+  const Window x = screen().xWindowOf(window);
+  ASSERT_NE(x, None);
+  XWindowAttributes attributes{};
+  ASSERT_TRUE(XGetWindowAttributes(peer(), x, &attributes));
+  EXPECT_EQ(attributes.map_state, IsViewable);
+  EXPECT_EQ(attributes.x, 300);
+  EXPECT_EQ(attributes.y, 200);
+  EXPECT_EQ(attributes.width, 200);
+  EXPECT_EQ(attributes.height, 100);
+
+  EXPECT_EQ(stringProperty(x, "_NET_WM_NAME"),
+            "Gr\xC3\xB6\xC3\x9F"
+            "e \xE2\x82\xAC");
+  EXPECT_EQ(stringProperty(x, "WM_NAME"),
+            "Gr\xF6\xDF"
+            "e ?");
+  EXPECT_EQ(stringProperty(x, "WM_CLASS"), std::string("test_x11\0test_x11\0", 18));
+  EXPECT_EQ(longProperty(x, "_NET_WM_PID"), std::vector<long>{getpid()});
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  EXPECT_EQ(stringProperty(x, "WM_CLIENT_MACHINE"), host);
+
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(peer(), x, &hints, &supplied));
+  EXPECT_EQ(hints.flags & (USPosition | PPosition | PWinGravity | PMinSize | PMaxSize),
+            USPosition | PPosition | PWinGravity | PMinSize | PMaxSize);
+  EXPECT_EQ(hints.win_gravity, NorthWestGravity);
+  EXPECT_EQ(hints.min_width, 200);
+  EXPECT_EQ(hints.max_width, 200);
+  EXPECT_EQ(hints.min_height, 100);
+  EXPECT_EQ(hints.max_height, 100);
+
+  Atom* protocols = nullptr;
+  int count = 0;
+  ASSERT_TRUE(XGetWMProtocols(peer(), x, &protocols, &count));
+  std::vector<Atom> answered(protocols, protocols + count);
+  XFree(protocols);
+  EXPECT_NE(
+      std::find(answered.begin(), answered.end(), XInternAtom(peer(), "WM_DELETE_WINDOW", False)),
+      answered.end());
+  EXPECT_NE(std::find(answered.begin(), answered.end(), XInternAtom(peer(), "_NET_WM_PING", False)),
+            answered.end());
+  const std::vector<long> motif = longProperty(x, "_MOTIF_WM_HINTS");
+  ASSERT_EQ(motif.size(), 5u);
+  EXPECT_NE(motif[1] & (1L << 3), 0) << "minimise";
+  EXPECT_EQ(motif[1] & (1L << 4), 0) << "no maximise";
+  EXPECT_EQ(motif[1] & (1L << 1), 0) << "no resizing";
+  EXPECT_EQ(longProperty(x, "_NET_WM_WINDOW_TYPE"),
+            std::vector<long>{
+                static_cast<long>(XInternAtom(peer(), "_NET_WM_WINDOW_TYPE_NORMAL", False))});
+
+  SetWindowTextA(window, "Neu");
+  paintAll();
+  EXPECT_EQ(stringProperty(x, "_NET_WM_NAME"), "Neu");
+  DestroyWindow(window);
+  paintAll();
+  EXPECT_EQ(screen().xWindowOf(window), None);
+}
+
+TEST_F(X11Test, WindowsPaintTheirClientAreaAndChildrenKeepTheirs) {
+  HWND window = shownWindow("Farben", DialogStyle, RECT{100, 100, 300, 200});
+  HWND text = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 20, 30, 50, 20, window,
+                              reinterpret_cast<HMENU>(10), nullptr, nullptr);
+  ASSERT_NE(text, nullptr);
+  paintAll();
+  const Window x = screen().xWindowOf(window);
+  EXPECT_EQ(pixel(x, 5, 5), 0x0A78C8u) << "the class brush";
+  EXPECT_EQ(pixel(x, 30, 40), 0xF0F0F0u) << "the text's own background";
+  InvalidateRect(window, nullptr, TRUE);
+  UpdateWindow(window);
+  screen().flush();
+  EXPECT_EQ(pixel(x, 30, 40), 0xF0F0F0u) << "the parent does not paint over its child";
+  EXPECT_EQ(pixel(x, 19, 40), 0x0A78C8u);
+}
+
+TEST_F(X11Test, AMenuBarSitsAboveTheClientAreaInTheSameWindow) {
+  HMENU menu = CreateMenu();
+  AppendMenuA(menu, MF_STRING, 171, "&OK");
+  HWND window = shownWindow("Men\xFC", DialogStyle, RECT{0, 0, 200, 150}, menu);
+  const Window x = screen().xWindowOf(window);
+  XWindowAttributes attributes{};
+  ASSERT_TRUE(XGetWindowAttributes(peer(), x, &attributes));
+  RECT client{};
+  GetClientRect(window, &client);
+  EXPECT_EQ(attributes.height, 150);
+  EXPECT_EQ(client.bottom, 150 - GetSystemMetrics(SM_CYMENU));
+  EXPECT_EQ(pixel(x, 5, GetSystemMetrics(SM_CYMENU) + 5), 0x0A78C8u) << "the client area";
+  EXPECT_NE(pixel(x, 150, 5), 0x0A78C8u) << "the bar";
+}
+
+// Events as another client (xdotool, a window manager) sends them to the window.
+class X11InputTest : public X11Test {
+ protected:
+  void SetUp() override {
+    X11Test::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    HMENU menu = CreateMenu();
+    AppendMenuA(menu, MF_STRING, 171, "&OK");
+    window_ = shownWindow("Eingabe", DialogStyle, RECT{300, 200, 500, 300}, menu);
+    x_ = screen().xWindowOf(window_);
+  }
+
+  void sendKey(KeySym keysym, bool down, unsigned state = 0) {
+    XEvent event{};
+    event.xkey.type = down ? KeyPress : KeyRelease;
+    event.xkey.window = x_;
+    event.xkey.root = DefaultRootWindow(peer());
+    event.xkey.keycode = XKeysymToKeycode(peer(), keysym);
+    event.xkey.state = state;
+    event.xkey.same_screen = True;
+    XSendEvent(peer(), x_, True, down ? KeyPressMask : KeyReleaseMask, &event);
+    XSync(peer(), False);
+  }
+
+  void sendProtocol(const char* protocol) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = x_;
+    event.xclient.message_type = XInternAtom(peer(), "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(peer(), protocol, False));
+    event.xclient.data.l[1] = 1234;
+    event.xclient.data.l[2] = static_cast<long>(x_);
+    XSendEvent(peer(), x_, False, NoEventMask, &event);
+    XSync(peer(), False);
+  }
+
+  HWND window_ = nullptr;
+  Window x_ = None;
+};
+
+TEST_F(X11InputTest, KeysArriveAsVirtualKeysWithWhatTheyType) {
+  struct Case {
+    KeySym keysym;
+    unsigned state;
+    UINT key;
+    char character;
+  };
+  const Case cases[] = {{XK_a, 0, 'A', 'a'},
+                        {XK_a, ShiftMask, 'A', 'A'},
+                        {XK_Return, 0, VK_RETURN, '\r'},
+                        {XK_KP_Enter, 0, VK_RETURN, '\r'},
+                        {XK_Escape, 0, VK_ESCAPE, 0x1B},
+                        {XK_space, 0, VK_SPACE, ' '},
+                        {XK_Tab, 0, VK_TAB, '\t'}};
+  for (const Case& c : cases) {
+    if (XKeysymToKeycode(peer(), c.keysym) == 0) continue;  // not on this server's keyboard
+    sendKey(c.keysym, true, c.state);
+    const InputEvent down = nextEvent();
+    EXPECT_EQ(down.kind, InputEvent::Kind::KeyDown) << XKeysymToString(c.keysym);
+    EXPECT_EQ(down.key, c.key) << XKeysymToString(c.keysym);
+    EXPECT_EQ(down.character, c.character) << XKeysymToString(c.keysym);
+    sendKey(c.keysym, false, c.state);
+    const InputEvent up = nextEvent();
+    EXPECT_EQ(up.kind, InputEvent::Kind::KeyUp);
+    EXPECT_EQ(up.key, c.key);
+  }
+}
+
+TEST_F(X11InputTest, ButtonsArriveAtScreenPoints) {
+  XEvent event{};
+  event.xbutton.type = ButtonPress;
+  event.xbutton.window = x_;
+  event.xbutton.button = Button3;
+  event.xbutton.x = 10;
+  event.xbutton.y = 30;
+  event.xbutton.same_screen = True;
+  XSendEvent(peer(), x_, True, ButtonPressMask, &event);
+  XSync(peer(), False);
+  const InputEvent press = nextEvent();
+  EXPECT_EQ(press.kind, InputEvent::Kind::ButtonDown);
+  EXPECT_EQ(press.button, 1) << "the right button";
+  EXPECT_EQ(press.point.x, 310);
+  EXPECT_EQ(press.point.y, 230);
+}
+
+TEST_F(X11InputTest, F10ThenEnterChoosesTheFirstMenuItem) {
+  sendKey(XK_F10, true);
+  sendKey(XK_F10, false);
+  sendKey(XK_Return, true);
+  const InputEvent choice = nextEvent();
+  EXPECT_EQ(choice.kind, InputEvent::Kind::Menu);
+  EXPECT_EQ(choice.window, window_);
+  EXPECT_EQ(choice.menuPath, std::vector<std::string>{"&OK"});
+}
+
+TEST_F(X11InputTest, DeleteWindowClosesAndPingIsAnswered) {
+  XSelectInput(peer(), DefaultRootWindow(peer()), SubstructureNotifyMask);
+  XSync(peer(), False);
+  sendProtocol("_NET_WM_PING");
+  sendProtocol("WM_DELETE_WINDOW");
+  const InputEvent close = nextEvent();
+  EXPECT_EQ(close.kind, InputEvent::Kind::Close);
+  EXPECT_EQ(close.window, window_);
+  XEvent reply{};
+  bool answered = false;
+  for (int i = 0; i < 200 && !answered; ++i) {
+    if (XCheckTypedEvent(peer(), ClientMessage, &reply)) {
+      answered =
+          reply.xclient.window == DefaultRootWindow(peer()) && reply.xclient.data.l[1] == 1234;
+    } else {
+      usleep(10000);
+    }
+  }
+  EXPECT_TRUE(answered) << "_NET_WM_PING goes back to the root window";
+}
+
+TEST_F(X11InputTest, ASignalClosesTheActiveWindow) {
+  raise(SIGTERM);
+  const InputEvent close = nextEvent();
+  EXPECT_EQ(close.kind, InputEvent::Kind::Close);
+  EXPECT_EQ(close.window, nullptr) << "the window active at the time";
+}
+
+}  // namespace
