@@ -116,18 +116,8 @@ void putOnClipboard(const std::string& text) {
   CloseClipboard();
 }
 
-class ProgramTest : public RegistryTest {
+class ProgramTest : public PrivateRuntimeTest {
  protected:
-  void SetUp() override {
-    RegistryTest::SetUp();
-    makeDir("runtime");
-    runtime_.emplace("XDG_RUNTIME_DIR", host("runtime").c_str());
-  }
-  void TearDown() override {
-    runtime_.reset();
-    RegistryTest::TearDown();
-  }
-
   // Starts the program in a child process as the platform's entry would, with these
   // machine facts, the clipboard holding sentinel (when given) and the script's user.
   ProgramRun runProgram(const std::function<void(FakeMachineFacts&)>& facts, const Script& script,
@@ -169,8 +159,6 @@ class ProgramTest : public RegistryTest {
     run.clipboard = clipboardNow();
     return encode(run);
   }
-
-  std::optional<ScopedEnv> runtime_;
 };
 
 // A script step that keeps the window tree as it is at that moment, followed by the

@@ -2,11 +2,13 @@
 // files written as regedit writes them.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "../platform/regfixtures.h"
 #include "filetestsupport.h"
 #include "layer/regstore.h"
+#include "scopedenv.h"
 
 // The registry of one test: the user's and the machine's export files live in the scratch
 // directory, and nothing of the real registry is seen.
@@ -42,4 +44,23 @@ class RegistryTest : public ScratchDirTest {
     }
     return out;
   }
+};
+
+// A test that runs programs or start-up: besides its own registry, a namespace of named
+// objects of its own, so that single-instance guards of other tests and of a running copy
+// of the real program are out of its way.
+class PrivateRuntimeTest : public RegistryTest {
+ protected:
+  void SetUp() override {
+    RegistryTest::SetUp();
+    makeDir("runtime");
+    runtime_.emplace("XDG_RUNTIME_DIR", host("runtime").c_str());
+  }
+  void TearDown() override {
+    runtime_.reset();
+    RegistryTest::TearDown();
+  }
+
+ private:
+  std::optional<ScopedEnv> runtime_;
 };

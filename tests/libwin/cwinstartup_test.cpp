@@ -66,25 +66,12 @@ std::string boxTexts(const MessageBoxRecorder& boxes) {
 
 // Start-up in a process of its own: every run keeps its single-instance guard and sets the
 // collation locale for good. Each test has its own registry and namespace of named objects.
-class StartUpTest : public RegistryTest {
+class StartUpTest : public PrivateRuntimeTest {
  protected:
-  void SetUp() override {
-    RegistryTest::SetUp();
-    makeDir("runtime");
-    runtime_.emplace("XDG_RUNTIME_DIR", host("runtime").c_str());
-  }
-  void TearDown() override {
-    runtime_.reset();
-    RegistryTest::TearDown();
-  }
-
   void storeFontSize(const std::string& data) const {
     writeRegedit4("zentik.reg",
                   "[HKEY_CURRENT_USER\\Software\\Zentik]\n\"FontSize\"=" + data + "\n");
   }
-
- private:
-  std::optional<ScopedEnv> runtime_;
 };
 
 TEST(StartUp, WithoutApplicationObjectSaysNoEntryAndAnswersMinusOne) {

@@ -102,15 +102,7 @@ TEXTMETRICA headlessTextMetrics(const FontSpec& font) {
   metrics.tmAveCharWidth = scaled(isFixedPitch(font) ? FixedWidth : AverageWidth, em);
   metrics.tmMaxCharWidth = isFixedPitch(font) ? metrics.tmAveCharWidth : scaled(MaximumWidth, em);
   if (isEven(font)) metrics.tmMaxCharWidth = metrics.tmAveCharWidth + 1;
-  metrics.tmWeight = font.weight;
-  metrics.tmDigitizedAspectX = 96;
-  metrics.tmDigitizedAspectY = 96;
-  metrics.tmFirstChar = 0x20;
-  metrics.tmLastChar = 0xFF;
-  metrics.tmDefaultChar = 0x1F;
-  metrics.tmBreakChar = 0x20;
-  metrics.tmItalic = font.italic ? 1 : 0;
-  metrics.tmPitchAndFamily = static_cast<BYTE>(font.pitchAndFamily);
+  fillRequestedMetrics(metrics, font);
   return metrics;
 }
 

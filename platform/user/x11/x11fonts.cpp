@@ -139,15 +139,7 @@ TEXTMETRICA X11Fonts::metrics(const FontSpec& spec) {
   metrics.tmExternalLeading = scaled(design.lineGap, em, units);
   metrics.tmAveCharWidth = std::max(1, scaled(design.average, em, units));
   metrics.tmMaxCharWidth = std::max(1, scaled(design.maximum, em, units));
-  metrics.tmWeight = spec.weight;
-  metrics.tmDigitizedAspectX = 96;
-  metrics.tmDigitizedAspectY = 96;
-  metrics.tmFirstChar = 0x20;
-  metrics.tmLastChar = 0xFF;
-  metrics.tmDefaultChar = 0x1F;
-  metrics.tmBreakChar = 0x20;
-  metrics.tmItalic = spec.italic ? 1 : 0;
-  metrics.tmPitchAndFamily = static_cast<BYTE>(spec.pitchAndFamily);
+  fillRequestedMetrics(metrics, spec);
   return metrics;
 }
 
