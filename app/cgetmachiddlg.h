@@ -19,8 +19,6 @@ class CGetMachIdDlg : public CWinDialogOkCancel {
 
   bool onCommand(std::uint32_t id) override;
 
-  const CWinButton& getCopyButton() const { return copyButton; }
-
  private:
   void copyMachineId();
 

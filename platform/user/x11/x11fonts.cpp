@@ -79,17 +79,18 @@ void X11Fonts::clear() {
   faces_.clear();
 }
 
-X11Fonts::Face* X11Fonts::faceFor(const FontSpec& spec) {
-  auto key = std::make_tuple(spec.face, spec.weight, spec.italic);
+X11Fonts::Face* X11Fonts::faceFor(const FontSpec& request) {
+  auto key = std::make_tuple(request.face, request.weight, request.italic);
   auto found = faces_.find(key);
   if (found != faces_.end()) return found->second.get();
   FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(spec.face.c_str()));
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(request.face.c_str()));
   for (const char* family : Fallbacks) {
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   }
-  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(spec.weight, 1, 1000)));
-  FcPatternAddInteger(pattern, FC_SLANT, spec.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddInteger(pattern, FC_WEIGHT,
+                      FcWeightFromOpenType(std::clamp(request.weight, 1, 1000)));
+  FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddDouble(pattern, FC_PIXEL_SIZE, 64.0);
   FcResult result = FcResultNoMatch;
   FcPattern* matched = XftFontMatch(display_, screen_, pattern, &result);
@@ -116,20 +117,20 @@ XftFont* X11Fonts::sized(Face& face, int pixels) {
   return font;
 }
 
-int X11Fonts::emHeight(const FontSpec& spec) {
-  if (spec.height < 0) return -spec.height;
-  if (spec.height == 0) return DefaultEm;
-  const Design& design = faceFor(spec)->design;
-  return std::max(1, scaled(spec.height, design.unitsPerEm, design.ascent + design.descent));
+int X11Fonts::emHeight(const FontSpec& request) {
+  if (request.height < 0) return -request.height;
+  if (request.height == 0) return DefaultEm;
+  const Design& design = faceFor(request)->design;
+  return std::max(1, scaled(request.height, design.unitsPerEm, design.ascent + design.descent));
 }
 
-XftFont* X11Fonts::fontFor(const FontSpec& spec, int scale) {
-  return sized(*faceFor(spec), emHeight(spec) * scale);
+XftFont* X11Fonts::fontFor(const FontSpec& request, int scale) {
+  return sized(*faceFor(request), emHeight(request) * scale);
 }
 
-TEXTMETRICA X11Fonts::metrics(const FontSpec& spec) {
-  const Design& design = faceFor(spec)->design;
-  const int em = emHeight(spec);
+TEXTMETRICA X11Fonts::metrics(const FontSpec& request) {
+  const Design& design = faceFor(request)->design;
+  const int em = emHeight(request);
   const int units = design.unitsPerEm;
   TEXTMETRICA metrics{};
   metrics.tmAscent = scaledUp(design.ascent, em, units);
@@ -139,12 +140,12 @@ TEXTMETRICA X11Fonts::metrics(const FontSpec& spec) {
   metrics.tmExternalLeading = scaled(design.lineGap, em, units);
   metrics.tmAveCharWidth = std::max(1, scaled(design.average, em, units));
   metrics.tmMaxCharWidth = std::max(1, scaled(design.maximum, em, units));
-  fillRequestedMetrics(metrics, spec);
+  fillRequestedMetrics(metrics, request);
   return metrics;
 }
 
-int X11Fonts::width(const FontSpec& spec, std::string_view textCp1252) {
-  XftFont* font = fontFor(spec, 1);
+int X11Fonts::width(const FontSpec& request, std::string_view textCp1252) {
+  XftFont* font = fontFor(request, 1);
   if (font == nullptr || textCp1252.empty()) return 0;
   const std::string utf8 = utf8FromCp1252(textCp1252);
   XGlyphInfo extents{};

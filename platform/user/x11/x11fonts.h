@@ -23,18 +23,18 @@ class X11Fonts {
   X11Fonts& operator=(const X11Fonts&) = delete;
 
   // Measures in the layer's pixels: the font at its own size, whatever the screen's scale.
-  TEXTMETRICA metrics(const FontSpec& spec);
-  int width(const FontSpec& spec, std::string_view textCp1252);
+  TEXTMETRICA metrics(const FontSpec& request);
+  int width(const FontSpec& request, std::string_view textCp1252);
   // The font at scale times its size, for drawing; null when no face can be opened.
-  XftFont* fontFor(const FontSpec& spec, int scale);
+  XftFont* fontFor(const FontSpec& request, int scale);
   // The character height (em) in the layer's pixels that the request stands for.
-  int emHeight(const FontSpec& spec);
+  int emHeight(const FontSpec& request);
   // Closes every font; later requests open them again.
   void clear();
 
  private:
   struct Face;
-  Face* faceFor(const FontSpec& spec);
+  Face* faceFor(const FontSpec& request);
   XftFont* sized(Face& face, int pixels);
 
   Display* display_;

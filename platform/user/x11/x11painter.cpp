@@ -134,11 +134,11 @@ void X11Painter::face(const PaintTarget& target, const RECT& rect, UINT states, 
   roundedRect(target.draw, inner, std::max(0, FaceRadius * s - inset), inside);
 }
 
-void X11Painter::text(XftDraw* draw, int x, int top, const FontSpec& spec, int scale,
+void X11Painter::text(XftDraw* draw, int x, int top, const FontSpec& request, int scale,
                       const std::string& cp1252, int mnemonic, COLORREF color) {
-  XftFont* font = fonts_.fontFor(spec, scale);
+  XftFont* font = fonts_.fontFor(request, scale);
   if (font == nullptr || cp1252.empty()) return;
-  const int baseline = top + static_cast<int>(fonts_.metrics(spec).tmAscent) * scale;
+  const int baseline = top + static_cast<int>(fonts_.metrics(request).tmAscent) * scale;
   const std::string utf8 = utf8FromCp1252(cp1252);
   XftColor xft{};
   const XRenderColor value = renderColor(color, 255);
