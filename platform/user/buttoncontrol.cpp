@@ -100,10 +100,9 @@ UINT faceStates(HWND window, const WindowRecord& record) {
 void paint(HWND window) {
   std::shared_ptr<WindowRecord> record = findWindow(window);
   PAINTSTRUCT paintInfo;
-  HDC dc = record != nullptr ? BeginPaint(window, &paintInfo) : nullptr;
+  HDC dc = beginControlPaint(window, WM_CTLCOLORBTN, paintInfo);
   if (dc == nullptr) return;
   const RECT client = paintInfo.rcPaint;
-  FillRect(dc, &client, parentColorBrush(window, WM_CTLCOLORBTN, dc));
   drawFace(dc, client, faceStates(window, *record));
   SetTextColor(dc, systemColor(COLOR_BTNTEXT));
   SelectObject(dc, controlFont(window));

@@ -33,3 +33,11 @@ HBRUSH parentColorBrush(HWND window, UINT message, HDC dc) {
   }
   return reinterpret_cast<HBRUSH>(brush);
 }
+
+HDC beginControlPaint(HWND window, UINT ctlColorMessage, PAINTSTRUCT& paintInfo) {
+  if (findWindow(window) == nullptr) return nullptr;
+  HDC dc = BeginPaint(window, &paintInfo);
+  if (dc != nullptr)
+    FillRect(dc, &paintInfo.rcPaint, parentColorBrush(window, ctlColorMessage, dc));
+  return dc;
+}

@@ -33,10 +33,9 @@ void drawLines(HDC dc, HWND window, const WindowRecord& record, const RECT& clie
 void paint(HWND window) {
   std::shared_ptr<WindowRecord> record = findWindow(window);
   PAINTSTRUCT paintInfo;
-  HDC dc = record != nullptr ? BeginPaint(window, &paintInfo) : nullptr;
+  HDC dc = beginControlPaint(window, WM_CTLCOLORSTATIC, paintInfo);
   if (dc == nullptr) return;
   const RECT client = paintInfo.rcPaint;
-  FillRect(dc, &client, parentColorBrush(window, WM_CTLCOLORSTATIC, dc));
   SelectObject(dc, controlFont(window));
   const bool prefix = (record->style & SS_NOPREFIX) == 0;
   if ((record->style & TypeMask) == IconType) {

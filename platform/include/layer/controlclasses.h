@@ -1,6 +1,7 @@
 // The window procedures of the layer's control classes. Not for lib/ or app/.
 #pragma once
 
+#include "win32/gdi.h"
 #include "win32/usertypes.h"
 
 LRESULT staticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -18,3 +19,6 @@ bool handleFontMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
 // The brush a control's parent answers to its WM_CTLCOLOR* message (the default one when
 // the parent answers no brush), with the context's colours set.
 HBRUSH parentColorBrush(HWND window, UINT message, HDC dc);
+// Begins painting a control: the part to paint is filled with the brush its parent
+// answers to ctlColorMessage. Null, and nothing begun, for a window that is gone.
+HDC beginControlPaint(HWND window, UINT ctlColorMessage, PAINTSTRUCT& paintInfo);
