@@ -3,6 +3,7 @@
 #include "app/cmdconsole.h"
 
 #include "libcfg/ccfgdba.h"
+#include "libsys/csysmsg.h"
 
 namespace {
 
@@ -31,8 +32,15 @@ const char* const HelpText =
     "  keys      gibt die Schl\xFCssel eines Abschnitts aus, je Zeile einen.\n"
     "\n"
     "set und delete schreiben die Datei neu, mit CR LF als Zeilenende, und behalten die\n"
-    "vorige Fassung als Sicherung mit der Endung .OLD. Der Inhalt der Datei bleibt in\n"
-    "Codepage 1252; Argumente und Ausgabe folgen dem Zeichensatz des Terminals.\n"
+    "vorige Fassung als Sicherung mit der Endung .OLD. Die neue Fassung ersetzt die alte\n"
+    "in einem Schritt und mit deren Rechten: die Datei ist immer vollst\xE4ndig, auch wenn\n"
+    "der Rechner mitten im Schreiben ausf\xE4llt. Laufen mehrere set oder delete zugleich,\n"
+    "warten sie aufeinander (h\xF6" "chstens 10 Sekunden, Sperrdatei DATEI.lock), und keine\n"
+    "\xC4nderung geht verloren. Eine symbolische Verkn\xFCpfung wird bis zu ihrem Ziel\n"
+    "verfolgt; gelesen werden nur gew\xF6hnliche Dateien bis 64 MiB.\n"
+    "Der Inhalt der Datei bleibt in Codepage 1252; Argumente und Ausgabe folgen dem\n"
+    "Zeichensatz des Terminals. Ein Argument mit Zeichen, die Codepage 1252 nicht kennt,\n"
+    "wird abgelehnt.\n"
     "\n"
     "Exit-Status:\n"
     "  0  erfolgreich\n"
@@ -40,20 +48,18 @@ const char* const HelpText =
     "  2  falscher Aufruf\n"
     "  3  die Datei l\xE4sst sich nicht lesen\n"
     "  4  der Wert wurde abgelehnt; die Datei ist unver\xE4ndert\n"
-    "  5  die Datei oder die Ausgabe lie\xDF sich nicht schreiben; set und delete haben\n"
-    "     dann nichts gespeichert\n";
+    "  5  die Datei oder die Ausgabe lie\xDF sich nicht schreiben, oder sie war zu lange\n"
+    "     gesperrt; set und delete haben dann nichts gespeichert\n"
+    "  6  zu wenig Arbeitsspeicher; nichts wurde ge\xE4ndert\n";
 
 int usage(String& err, const String& complaint) {
   err = "zkcfg: " + complaint + "\n" + UsageText + "Mehr mit: zkcfg --help\n";
   return CfgExitUsage;
 }
 
-// The file argument as a path of this system: "/" may stand for "\".
-String pathOf(const String& argument) {
-  String path(argument);
-  path.replaceChar('/', '\\');
-  return path;
-}
+// The file argument as the system resolves it: a path typed on the command line names what
+// every other program there names ("..", symbolic links and case as the system has them).
+String pathOf(const String& argument) { return "\\\\?\\" + argument; }
 
 // One run of a command on one file. The arguments after the file name are in args.
 class CfgCommand {
@@ -70,12 +76,14 @@ class CfgCommand {
   }
 
   int set() {
+    if (!store_.lockForUpdate(pathOf(arg(1)))) return CfgExitNotSaved;
     if (!load(true)) return CfgExitUnreadable;
     if (!store_.setValue(arg(2), arg(3), arg(4))) return CfgExitRefused;
     return save();
   }
 
   int remove() {
+    if (!store_.lockForUpdate(pathOf(arg(1)))) return CfgExitNotSaved;
     if (!load(false)) return CfgExitUnreadable;
     if (!store_.deleteKey(arg(2), arg(3))) return CfgExitNotFound;
     return save();
@@ -106,8 +114,9 @@ class CfgCommand {
 
   bool load(bool create) {
     if (store_.load(pathOf(arg(1)), create)) return true;
+    const String reason = lastErrorText();
     err_ = "zkcfg: die Datei \"" + printableArgument(arg(1)) + "\" l\xE4sst sich nicht " +
-           (create ? "anlegen oder lesen.\n" : "lesen.\n");
+           (create ? "anlegen oder lesen: " : "lesen: ") + reason + "\n";
     return false;
   }
 
@@ -153,6 +162,7 @@ int runCfgCommand(const StringArray& arguments, String& out, String& err) {
     if (arguments.count() != form.argumentCount) {
       return usage(err, "falsche Zahl von Argumenten f\xFCr \"" + command + "\".");
     }
+    if (arguments.at(1).isEmpty()) return usage(err, "es fehlt der Name der Datei.");
     CfgCommand run(arguments, out, err);
     return (run.*form.run)();
   }

@@ -7,8 +7,9 @@
 //   zkcfg keys FILE SECTION             the keys of the section, one per line
 //   zkcfg --help                        what the command does
 //
-// Everything goes through the settings store (libcfg/ccfgdba.h); FILE may use "/" or "\"
-// as separator.
+// Everything goes through the settings store (libcfg/ccfgdba.h). FILE is a path as the system
+// resolves it; set and delete lock it (libcfg/ccfgfile.h) from reading to writing, so that
+// runs at the same time apply their changes one after the other.
 #pragma once
 
 #include "libsys/csysstr.h"
@@ -19,6 +20,7 @@ constexpr int CfgExitUsage = 2;       // unknown command, wrong number of argume
 constexpr int CfgExitUnreadable = 3;  // the file cannot be read
 constexpr int CfgExitRefused = 4;     // set: the store refused the value
 constexpr int CfgExitNotSaved = 5;    // the file (set, delete) or the output could not be written
+constexpr int CfgExitAborted = 6;     // out of memory (or a broken invariant); nothing changed
 
 // Runs the command for the arguments after the program name, in code page 1252. out
 // receives what belongs on standard output, err the command's own messages for standard

@@ -1,43 +1,39 @@
 #include "libcfg/ccfgdba.h"
 
 #include "libcfg/ccfgdbaio.h"
+#include "libcfg/ccfgfile.h"
 #include "libcfg/ccfgline.h"
 #include "libsys/csysfile.h"
-#include "libsys/csysfstream.h"
 #include "libsys/csysmsg.h"
+
+#include <vector>
 
 namespace {
 
 // load prepares room for one line per this many bytes of the file, and at least MinRoom.
-constexpr std::int32_t BytesPerLine = 20;
-constexpr std::int32_t MinRoom = 100;
+constexpr std::size_t BytesPerLine = 20;
+constexpr std::size_t MinRoom = 100;
 
-// Characters are gathered in pieces of this size before they go into the line.
-constexpr std::uint32_t LinePiece = 1024;
-
-// Reads the lines of in, split at line feeds, with no length limit. The trailing CRs and
-// LFs of each line are dropped, and NUL bytes, which no String can hold.
-void readLines(CSysIFStream& in, StringArray& lines) {
-  char piece[LinePiece];
-  std::uint32_t filled = 0;
-  String* line = nullptr;
-  char c = 0;
-  while (in.get(c)) {
-    if (line == nullptr) line = &lines.append(STR_EMPTY);
-    if (c == '\n' || filled == LinePiece) {
-      line->append(piece, filled);
-      filled = 0;
+// Splits the file's bytes into lines at line feeds, with no length limit. CRs and LFs at
+// either end of a line are dropped (a line that begins with a CR reads as the line without
+// it), and NUL bytes, which no String can hold; a CR inside a line is kept.
+void splitLines(const std::vector<char>& bytes, StringArray& lines) {
+  std::size_t start = 0;
+  const std::size_t size = bytes.size();
+  while (start < size) {
+    std::size_t end = start;
+    while (end < size && bytes[end] != '\n') ++end;
+    String& line = lines.append(STR_EMPTY);
+    std::size_t from = start;
+    while (from < end && bytes[from] == '\r') ++from;
+    for (std::size_t piece = from; piece < end;) {
+      std::size_t stop = piece;
+      while (stop < end && bytes[stop] != '\0') ++stop;
+      line.append(bytes.data() + piece, static_cast<std::uint32_t>(stop - piece));
+      piece = stop + 1;
     }
-    if (c == '\n') {
-      line->trimRight("\r\n");
-      line = nullptr;
-    } else if (c != '\0') {
-      piece[filled++] = c;
-    }
-  }
-  if (line != nullptr) {
-    line->append(piece, filled);
-    line->trimRight("\r\n");
+    line.trimRight("\r\n");
+    start = end + 1;
   }
 }
 
@@ -104,13 +100,19 @@ bool CCfgDba::load(const String& fileName, bool create, bool noRead) {
   clearContents();
   file_ = fileName;
   if (noRead) return create || fileExists(fileName);
-  const std::int32_t room = fileSize(fileName) / BytesPerLine;
+  std::vector<char> bytes;
+  if (!readCfgFile(fileName, create, bytes)) return false;
+  const std::size_t room = bytes.size() / BytesPerLine;
   lines_.reserve(static_cast<std::uint32_t>(room > MinRoom ? room : MinRoom));
-  CSysIFStream in;
-  if (!in.open(fileName, create)) return false;
-  readLines(in, lines_);
+  splitLines(bytes, lines_);
   return true;
 }
+
+bool CCfgDba::lockForUpdate(const String& fileName, std::uint32_t waitMilliseconds) {
+  return lock_.acquire(fileName, waitMilliseconds);
+}
+
+void CCfgDba::unlock() { lock_.release(); }
 
 bool CCfgDba::save() {
   if (!ICfgDbaIO::instance().writeFile(file_, *this)) return false;

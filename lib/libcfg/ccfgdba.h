@@ -19,11 +19,15 @@
 
 #include <cstdint>
 
+#include "libcfg/ccfgfile.h"
 #include "libcfg/ccfgsectionindex.h"
 #include "libcfg/isyscfgsettings.h"
 #include "libsys/csysstr.h"
 
 class ICfgDbaIO;
+
+// How long lockForUpdate waits for another writer by default.
+constexpr std::uint32_t CfgLockWait = 10000;
 
 class CCfgDba : public ISysCfgSettings {
  public:
@@ -34,11 +38,21 @@ class CCfgDba : public ISysCfgSettings {
   ~CCfgDba() override;
 
   // Forgets everything and reads the file into the store; the file name is kept for
-  // writing back. With create, a missing file is made empty first. With noRead nothing is
-  // read: the answer is create || the file exists. False (store empty) when the file cannot
-  // be read. NUL bytes of the file are dropped; trailing CR and LF of each line are not
-  // kept, a CR inside a line is.
+  // writing back. With create, a missing file is made empty first (never through a symbolic
+  // link). With noRead nothing is read: the answer is create || the file exists. False
+  // (store empty, nothing said, the last error telling why) when the file cannot be read:
+  // only a regular file of at most CfgFileLimit bytes is read, and opening it never blocks
+  // (see ccfgfile.h). NUL bytes of the file are dropped; CR and LF at either end of a line
+  // are not kept, a CR inside a line is.
   bool load(const String& fileName, bool create = false, bool noRead = false);
+
+  // For a program that reads, changes and writes a file while others may do the same: takes
+  // the file's exclusive lock before load, waiting up to waitMilliseconds for another writer
+  // to finish, and holds it until the store is gone (after its last save) or unlock. Every
+  // store that locks this way applies its changes to the contents the one before it saved.
+  // False, said through ShowError, when the lock cannot be had.
+  bool lockForUpdate(const String& fileName, std::uint32_t waitMilliseconds = CfgLockWait);
+  void unlock();
 
   // Writes the lines to the file name now, through ICfgDbaIO::instance() (backup first, CR
   // LF line ends), whether or not anything changed. True when the whole file was written:
@@ -99,4 +113,6 @@ class CCfgDba : public ISysCfgSettings {
   String backupExt_;
   StringArray lines_;
   CCfgSectionIndex sections_;
+  // Held from lockForUpdate; like every member, released after the destructor's save.
+  CCfgFileLock lock_;
 };

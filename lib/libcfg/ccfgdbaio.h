@@ -18,23 +18,19 @@ class ICfgDbaIO {
   virtual ~ICfgDbaIO();
 
   // Empties the store (not modified, cursor 0, no cached section, no lines) and appends the
-  // file's lines, read by the file stream's line reader, which drops every CR. With create,
-  // a missing file is made empty first. False when the file cannot be opened.
+  // file's lines, split at line feeds, every CR and NUL dropped. With create, a missing file
+  // is made empty first. False when the file cannot be read (see CCfgDba::load for which
+  // files are read).
   virtual bool readFile(const String& fileName, CCfgDba& store, bool create);
 
-  // Writes the store's lines to the file, each with a CR LF.
-  //
-  // When the store has a backup extension and the file is not empty, the file is first
-  // renamed to the backup name (its extension replaced), an older backup being deleted.
-  // If that fails the file stays untouched, "kann <file> nicht umbenennen, nach <backup>"
-  // goes to ReportError and the answer is false; a file that already has the backup's name
-  // is never backed up onto itself and fails so as well.
-  //
-  // A file that cannot be opened for writing, or a write that fails part-way (disk full,
-  // I/O error), is reported through ShowError and answers false, and the file is left as it
-  // was: the incomplete file is removed and the backup gets the file's name back; a file
-  // that was empty or missing is so again. Only with backups switched off does an
-  // incomplete file stay. Should the backup keep its name, that is reported like the first
-  // rename, and the previous contents are in the backup.
+  // Writes the store's lines to the file, each with a CR LF, without ever leaving a partial
+  // file under its name: the new contents go to a file beside it, are flushed to the disk
+  // and then take the name in one step, with the old file's permissions. When the store has
+  // a backup extension and the old file is not empty, a copy of the old file becomes the
+  // backup (its extension replaced, an older backup replaced) once the new file is in place.
+  // A symbolic link is followed to its final target, which is replaced in its own directory;
+  // a link to nothing, a file that is not a regular one, a read-only one and a file whose
+  // backup would have its own name are refused. Every failure goes to ShowError with the
+  // reason the system gave, and answers false with the file and its backup as they were.
   virtual bool writeFile(const String& fileName, CCfgDba& store);
 };

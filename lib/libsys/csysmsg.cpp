@@ -1,6 +1,7 @@
 #include "libsys/csysmsg.h"
 
 #include "libsys/csysostream.h"
+#include "win32/error.h"
 #include "win32/msgbox.h"
 
 namespace {
@@ -26,6 +27,15 @@ bool ShowError(const CSysSentence& message) {
   oneBox.replaceChar('\n', '\r');
   errStream << CSysSentence("Fehler") << ": " << oneBox << endMsg;
   return false;
+}
+
+String lastErrorText() {
+  char text[512];
+  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                     GetLastError(), 0, text, sizeof text, nullptr) == 0) {
+    return String();
+  }
+  return String(text);
 }
 
 bool ShowHint(const CSysSentence& message) {

@@ -9,6 +9,10 @@
 #include "libsys/csyssent.h"
 #include "libsys/csysstr.h"
 
+// The system's words for the error the last failing platform call left (GetLastError), for
+// the end of a message: "Zugriff verweigert.", "Der Datentr\xE4ger ist voll.", ...
+String lastErrorText();
+
 // "Fehler: " and the message on the error stream, as one line: the line feeds of the
 // message's text become carriage returns, so a message of several lines stays in one box.
 bool ShowError(const CSysSentence& message);

@@ -16,3 +16,9 @@ DWORD CrtArgumentToAnsi(LPCSTR argument, LPSTR buffer, DWORD size) {
   }
   return static_cast<DWORD>(converted.size());
 }
+
+BOOL CrtArgumentIsAnsi(LPCSTR argument) {
+  if (argument == nullptr || !localeIsUtf8()) return TRUE;
+  std::string converted;
+  return cp1252FromUtf8Exact(argument, converted) ? TRUE : FALSE;
+}

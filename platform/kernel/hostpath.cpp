@@ -112,6 +112,37 @@ std::optional<std::string> currentDirectory() {
   return std::string(buffer.data());
 }
 
+bool isLiteralPath(std::string_view path) {
+  return path.size() >= 4 && path[0] == '\\' && path[1] == '\\' && path[2] == '?' &&
+         path[3] == '\\';
+}
+
+// "\\?\" and what follows as the system resolves it: separators become "/", a drive prefix
+// becomes its directory, and a relative rest is taken from the current directory; nothing is
+// resolved by the text or matched without regard to case.
+std::optional<std::string> literalHostPath(std::string_view path) {
+  std::string rest = utf8FromCp1252(path.substr(4));
+  for (char& c : rest) {
+    if (c == '\\') c = '/';
+  }
+  if (hasDrive(rest) && (rest.size() == 2 || rest[2] == '/')) {
+    const char drive = static_cast<char>(std::tolower(static_cast<unsigned char>(rest[0])));
+    const std::string root = drive == 'c' ? "" : std::string("/mnt/") + drive;
+    rest = root + (rest.size() == 2 ? "/" : rest.substr(2));
+  }
+  if (rest.empty()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return std::nullopt;
+  }
+  if (rest[0] == '/') return rest;
+  const std::optional<std::string> current = currentDirectory();
+  if (!current) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return std::nullopt;
+  }
+  return joined(*current, rest);
+}
+
 }  // namespace
 
 std::optional<std::string> hostPath(std::string_view path, bool matchLast) {
@@ -119,6 +150,7 @@ std::optional<std::string> hostPath(std::string_view path, bool matchLast) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return std::nullopt;
   }
+  if (isLiteralPath(path)) return literalHostPath(path);
   if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1])) {
     SetLastError(ERROR_BAD_NETPATH);
     return std::nullopt;

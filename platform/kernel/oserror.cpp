@@ -43,6 +43,10 @@ DWORD errorFromErrno(int error) {
       return ERROR_CANT_RESOLVE_FILENAME;
     case ETIMEDOUT:
       return ERROR_TIMEOUT;
+    case EFBIG:
+      return ERROR_FILE_TOO_LARGE;
+    case EIO:
+      return ERROR_IO_DEVICE;
     default:
       return ERROR_GEN_FAILURE;
   }

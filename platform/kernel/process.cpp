@@ -305,3 +305,5 @@ BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) {
   *exitCode = *code;
   return TRUE;
 }
+
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }

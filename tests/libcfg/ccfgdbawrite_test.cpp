@@ -7,10 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "libcfg/ccfgfile.h"
+#include "win32/error.h"
 
 using CfgWriteFailureTest = CfgFileTest;
 
@@ -107,17 +113,17 @@ TEST_F(CfgWriteFailureTest, ABackupOntoItselfIsRefused) {
     ASSERT_TRUE(store.setValue("A", "k", "2"));
     EXPECT_FALSE(store.save());
     EXPECT_TRUE(store.isModified());
-    const String expected =
-        "  Fehler: kann " + win("store.old") + " nicht umbenennen, nach " + win("store.OLD") + "\n";
-    EXPECT_EQ(hints.text, expected.c_str());
+    const String expected = "Fehler: Die Datei " + win("store.old") +
+                            " wird nicht gesichert: ihre Sicherung h\xE4tte ihren eigenen Namen.\n";
+    EXPECT_EQ(errors.text, expected.c_str());
     EXPECT_EQ(readFile("store.old"), previous);
-    hints.text.clear();
+    errors.text.clear();
   }
-  EXPECT_NE(hints.text, "") << "the destructor tried again and said so";
+  EXPECT_NE(errors.text, "") << "the destructor tried again and said so";
   EXPECT_EQ(readFile("store.old"), previous);
 }
 
-TEST_F(CfgWriteFailureTest, AFileThatCannotBeOpened) {
+TEST_F(CfgWriteFailureTest, AFileThatCannotBeOpenedSaysWhy) {
   std::filesystem::create_directory(host("sub"));
   CCfgDba store;
   ASSERT_TRUE(store.load(win("sub\\store.cfg"), true));
@@ -126,8 +132,86 @@ TEST_F(CfgWriteFailureTest, AFileThatCannotBeOpened) {
   EXPECT_FALSE(store.save());
   EXPECT_TRUE(store.isModified());
   const String expected = "Fehler: Die Datei " + win("sub\\store.cfg") +
-                          " kann nicht zum Schreiben ge\xF6" + "ffnet werden\n";
+                          " kann nicht zum Schreiben ge\xF6" + "ffnet werden: Den Pfad gibt es " +
+                          "nicht, oder ein Teil davon ist kein Verzeichnis.\n";
   EXPECT_EQ(errors.text, expected.c_str());
   store.setBackupExtension("");
   store.load(win("sub\\store.cfg"), false, true);
+}
+
+TEST_F(CfgWriteFailureTest, NoTemporaryFileIsLeftBehind) {
+  makeFile("store.cfg", "[A]\nk=1\n");
+  {
+    CCfgDba store;
+    ASSERT_TRUE(store.load(win("store.cfg")));
+    addManyValues(store);
+    FileSizeLimit limit(Limit);
+    EXPECT_FALSE(store.save());
+    store.load(win("store.cfg"), false, true);
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(host(""))) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"store.cfg"});
+}
+
+// What load refuses, at once and without a word, and the reason it leaves for its caller.
+TEST_F(CfgWriteFailureTest, OnlyRegularFilesOfSaneSizeAreRead) {
+  ASSERT_EQ(mkfifo(host("fifo.cfg").c_str(), 0600), 0);
+  std::filesystem::create_directory(host("dir.cfg"));
+  std::filesystem::create_symlink(host("nowhere.cfg"), host("dangling.cfg"));
+  makeFile("huge.cfg", "[A]\nk=1\n");
+  std::filesystem::resize_file(host("huge.cfg"), CfgFileLimit + 1);
+  makeFile("limit.cfg", "[A]\nk=1\n");
+  std::filesystem::resize_file(host("limit.cfg"), CfgFileLimit);
+  struct Case {
+    const char* name;
+    bool create;
+    DWORD error;
+  };
+  const Case cases[] = {
+      {"fifo.cfg", false, ERROR_BAD_FILE_TYPE},
+      {"fifo.cfg", true, ERROR_BAD_FILE_TYPE},
+      {"dir.cfg", true, ERROR_DIRECTORY_NOT_SUPPORTED},
+      {"dangling.cfg", false, ERROR_CANT_RESOLVE_FILENAME},
+      {"dangling.cfg", true, ERROR_CANT_RESOLVE_FILENAME},
+      {"huge.cfg", false, ERROR_FILE_TOO_LARGE},
+      {"missing.cfg", false, ERROR_FILE_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCfgDba store;
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_FALSE(store.load(win(c.name), c.create));
+    EXPECT_EQ(GetLastError(), c.error);
+    EXPECT_EQ(store.lines().count(), 0u);
+  }
+  EXPECT_FALSE(exists("nowhere.cfg")) << "create never goes through a link";
+  EXPECT_EQ(errors.text, "");
+  CCfgDba atTheLimit;
+  EXPECT_TRUE(atTheLimit.load(win("limit.cfg")));
+  EXPECT_EQ(atTheLimit.getValue("A", "k"), "1");
+}
+
+// Two programs that read, change and write one file: the second waits for the first and
+// applies its change to what the first saved.
+TEST_F(CfgWriteFailureTest, ASecondWriterWaitsAndKeepsTheFirstChange) {
+  makeFile("shared.cfg", "[A]\r\nk=1\r\n");
+  auto first = std::make_unique<CCfgDba>();
+  ASSERT_TRUE(first->lockForUpdate(win("shared.cfg")));
+  ASSERT_TRUE(first->load(win("shared.cfg")));
+  ASSERT_TRUE(first->setValue("A", "first", "1"));
+
+  CCfgDba second;
+  EXPECT_FALSE(second.lockForUpdate(win("shared.cfg"), 50)) << "held by the first";
+  EXPECT_NE(errors.text.find("von einem anderen Programm ge\xE4ndert"), std::string::npos)
+      << errors.text;
+  first.reset();  // saves, then lets go
+  ASSERT_TRUE(second.lockForUpdate(win("shared.cfg"), 50));
+  ASSERT_TRUE(second.load(win("shared.cfg")));
+  ASSERT_TRUE(second.setValue("A", "second", "2"));
+  ASSERT_TRUE(second.save());
+  EXPECT_EQ(readFile("shared.cfg"), "[A]\r\nk=1\r\nfirst=\"1\"\r\nsecond=\"2\"\r\n");
+  EXPECT_EQ(readFile("shared.OLD"), "[A]\r\nk=1\r\nfirst=\"1\"\r\n");
 }

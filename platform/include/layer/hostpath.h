@@ -7,7 +7,10 @@
 // - The drive "c:" (any case) is the root "/". Any other drive letter x stands for the
 //   directory /mnt/x (lower case), where such a drive is mounted by convention; ".." never
 //   climbs above a drive's root.
-// - A path beginning with two separators names a network share, which this system cannot
+// - "\\?\" before a path takes the rest as it is, as on Windows: separators and a drive
+//   prefix are converted, nothing else; the system resolves "." and "..", symbolic links
+//   and a relative rest (from the current directory), and names match with their exact case.
+// - Any other path beginning with two separators names a network share, which this system cannot
 //   reach: ERROR_BAD_NETPATH.
 // - A component that does not exist with its exact spelling is matched without regard to
 //   case among the entries of its directory; of several matches the one first in byte order

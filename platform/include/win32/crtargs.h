@@ -11,3 +11,7 @@
 // buffer (nothing for size 0) and answers the length of the whole converted text without
 // its NUL, so that a buffer of that length + 1 holds it. A null argument converts as "".
 DWORD CrtArgumentToAnsi(LPCSTR argument, LPSTR buffer, DWORD size);
+
+// Whether CrtArgumentToAnsi gives the argument exactly: every character has its own code in
+// code page 1252, none stands in as "?". Always true under a locale that is not UTF-8.
+BOOL CrtArgumentIsAnsi(LPCSTR argument);

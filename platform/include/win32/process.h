@@ -75,3 +75,6 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine,
 // (ERROR_GEN_FAILURE) when the system has already let go of the ended process, as it does
 // when the caller ignores SIGCHLD.
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
+
+// The number of the calling process, unique among running processes.
+DWORD GetCurrentProcessId();
