@@ -31,7 +31,11 @@ int run(const StringArray& arguments, String& out, String& err) {
   } catch (const std::bad_alloc&) {
     err = "zkcfg: zu wenig Arbeitsspeicher; nichts wurde ge\xE4ndert.\n";
   } catch (const EXCEPTION_BREAK& broken) {
-    err = String("zkcfg: abgebrochen (") + broken.message() + "); nichts wurde ge\xE4ndert.\n";
+    // Memory that ran out inside the base library breaks off with its own (technical) words.
+    String detail(broken.message());
+    detail.replaceChar('\n', ' ');
+    err = "zkcfg: zu wenig Arbeitsspeicher oder ein innerer Fehler (" + detail +
+          "); nichts wurde ge\xE4ndert.\n";
   }
   return CfgExitAborted;
 }

@@ -6,13 +6,16 @@
 // fields separated by "|":  s|section|key|value (setValue)  d|section|key (deleteKey).
 //
 // Checked:
-// - load keeps every line of the file, without its trailing CRs and LFs and without NUL
+// - load keeps every line of the file, without the CRs and LFs at either end and without NUL
 //   bytes; readFile reads the same lines without any CR;
 // - the quick key match of the lookups agrees with the line rule;
 // - a setValue that answers true reads back its value at once and, unless a later edit
 //   touched the same section and key, after writing and reading the file again; one that
 //   answers false changes nothing;
-// - the written file is the lines with CR LF, the backup the previous file byte for byte;
+// - the written file is the lines with CR LF, the backup the previous file byte for byte,
+//   both with the file's mode, and nothing else is left in the directory (no temporary
+//   file); through a symbolic link (every other input) the link's target is written and the
+//   link stays;
 // - reading the written file gives the same lines; entries of the original file that no
 //   edit touched read as before.
 #include <unistd.h>
@@ -27,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "layer/filesync.h"
 #include "layer/hostpath.h"
 #include "libcfg/ccfgdba.h"
 #include "libcfg/ccfgdbaio.h"
@@ -37,6 +41,10 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Not the default mode of new files: a write that loses the mode shows.
+constexpr fs::perms FileMode = fs::perms::owner_read | fs::perms::owner_write |
+                               fs::perms::group_read;
 
 void check(bool condition) {
   if (!condition) __builtin_trap();
@@ -112,6 +120,7 @@ Lines expectedLines(const std::string& bytes) {
     while (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line);
   }
+  for (std::string& each : lines) each.erase(0, each.find_first_not_of('\r'));
   return lines;
 }
 
@@ -217,9 +226,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   parseInput(std::string(reinterpret_cast<const char*>(data), size), file, edits);
 
   static const Scratch scratch;
+  // Thousands of files a second: what is checked here is what they hold, not crash safety.
+  setFileSyncForTest(false);
   scratch.clear();
   { std::ofstream(scratch.dir / "fuzz.cfg", std::ios::binary) << file; }
-  const String path = scratch.win("fuzz.cfg");
+  fs::permissions(scratch.dir / "fuzz.cfg", FileMode);
+  const bool throughLink = size % 2 == 1;
+  if (throughLink) fs::create_symlink("fuzz.cfg", scratch.dir / "link.cfg");
+  const String path = scratch.win(throughLink ? "link.cfg" : "fuzz.cfg");
 
   CCfgDba store;
   check(store.load(path));
@@ -267,6 +281,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool hadBackup = !file.empty();
   check(fs::exists(scratch.dir / "fuzz.OLD") == hadBackup);
   if (hadBackup) check(scratch.read("fuzz.OLD") == file);
+  check(fs::status(scratch.dir / "fuzz.cfg").permissions() == FileMode);
+  if (hadBackup) check(fs::status(scratch.dir / "fuzz.OLD").permissions() == FileMode);
+  check(!throughLink || fs::is_symlink(scratch.dir / "link.cfg"));
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const fs::directory_entry& entry : fs::directory_iterator(scratch.dir)) {
+    ++entries;
+  }
+  check(entries == 1u + (hadBackup ? 1u : 0u) + (throughLink ? 1u : 0u));
 
   CCfgDba reread;
   check(reread.load(path));

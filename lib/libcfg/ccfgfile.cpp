@@ -284,21 +284,21 @@ bool CCfgFileLock::acquire(const String& fileName, std::uint32_t waitMillisecond
     if (error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND) return true;
     return refuse("Die Datei %s kann nicht gesperrt werden: %s", fileName);
   }
-  constexpr std::uint32_t Step = 10;
-  std::uint32_t waited = 0;
+  // Asked again and again rather than waited for, so that the wait has an end.
+  constexpr DWORD Step = 10;
+  const std::uint64_t deadline = GetTickCount64() + waitMilliseconds;
   while (!LockFileEx(lock.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
                      nullptr)) {
     if (GetLastError() != ERROR_LOCK_VIOLATION) {
       return refuse("Die Datei %s kann nicht gesperrt werden: %s", fileName);
     }
-    if (waited >= waitMilliseconds) {
+    if (GetTickCount64() >= deadline) {
       return ShowError(CSysSentence(
           "Die Datei %s wird von einem anderen Programm ge\xE4ndert; nach %s Sekunden Warten "
           "bleibt sie unver\xE4ndert.",
           nullptr, shownFileName(fileName), String::fromInt(static_cast<std::int32_t>((waitMilliseconds + 999) / 1000))));
     }
     Sleep(Step);
-    waited += Step;
   }
   handle_ = lock.take();
   return true;

@@ -1,6 +1,7 @@
 #include "win32/file.h"
 
 #include "layer/cp1252.h"
+#include "layer/filesync.h"
 #include "layer/handles.h"
 #include "layer/hostpath.h"
 #include "layer/oserror.h"
@@ -61,11 +62,20 @@ std::string directoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+bool& fileSync() {
+  static bool on = true;
+  return on;
+}
+
+// Puts what was written to fd on the disk; file systems that cannot are no failure.
+bool syncFile(int fd) { return !fileSync() || fsync(fd) == 0 || errno == EINVAL; }
+
 // Makes a directory entry change durable: the rename or link in it survives a crash.
 bool syncDirectoryOf(const std::string& path) {
+  if (!fileSync()) return true;
   const int dir = open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return false;
-  const bool synced = fsync(dir) == 0 || errno == EINVAL;  // some file systems cannot
+  const bool synced = syncFile(dir);
   close(dir);
   return synced;
 }
@@ -144,6 +154,8 @@ bool copyContents(int from, int to) {
 
 }  // namespace
 
+void setFileSyncForTest(bool on) { fileSync() = on; }
+
 HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD /*shareMode*/,
                    LPSECURITY_ATTRIBUTES /*security*/, DWORD disposition, DWORD flags,
                    HANDLE templateFile) {
@@ -162,6 +174,8 @@ HANDLE CreateFileA(LPCSTR path, DWORD access, DWORD /*shareMode*/,
       SetLastError(ERROR_CANT_RESOLVE_FILENAME);
     } else if (errno == EEXIST) {
       SetLastError(ERROR_FILE_EXISTS);
+    } else if (errno == EISDIR) {
+      SetLastError(ERROR_DIRECTORY_NOT_SUPPORTED);
     } else if (errno == ENOENT && ::access(directoryOf(*host).c_str(), F_OK) != 0) {
       SetLastError(ERROR_PATH_NOT_FOUND);  // as Windows tells a missing directory apart
     } else {
@@ -210,7 +224,7 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD written,
 BOOL FlushFileBuffers(HANDLE handle) {
   OpenFile* file = openFile(handle);
   if (file == nullptr) return FALSE;
-  if (fsync(file->fd()) != 0 && errno != EINVAL) return failFromErrno();
+  if (!syncFile(file->fd())) return failFromErrno();
   return TRUE;
 }
 
@@ -317,7 +331,7 @@ BOOL CopyFileA(LPCSTR existing, LPCSTR newName, BOOL failIfExists) {
     return failWith(error);
   }
   takeOverIdentity(out, info);
-  const bool copied = copyContents(in, out) && (fsync(out) == 0 || errno == EINVAL);
+  const bool copied = copyContents(in, out) && syncFile(out);
   const int error = errno;
   close(in);
   if (close(out) != 0 && copied) return failFromErrno();

@@ -155,7 +155,8 @@ mkdir -p base/sub
 ln -s base/sub linkdir
 printf '[A]\r\nk=1\r\n' >base/x.cfg
 run get linkdir/../x.cfg A k
-check "linkdir/../x.cfg is the file the system names (base/x.cfg)" [ "$status" -eq 0 ] && out_is 1
+read_base_x() { [ "$status" -eq 0 ] && out_is 1; }
+check "linkdir/../x.cfg is the file the system names (base/x.cfg)" read_base_x
 printf '[A]\r\nk=lower\r\n' >conf.cfg
 run set CONF.CFG A k upper
 check "another case is another file: conf.cfg is neither renamed nor changed" \
@@ -182,6 +183,20 @@ for case in "fifo.cfg:keine gew" "/dev/zero:keine gew" "dir.cfg:Verzeichnis" "hu
   done
 done
 check "no lock file for what is no regular file" [ ! -e fifo.cfg.lock -a ! -e dir.cfg.lock ]
+
+# --- Memory that runs out ends with a message and exit 6, the file untouched.
+if ldd "$zkcfg" | grep -q libasan; then
+  echo "skip: out of memory (AddressSanitizer reserves more address space than the limit)"
+else
+  head -c 60000000 /dev/zero | tr '\0' a | fold -w 1000 >memory.cfg
+  cp memory.cfg memory-before.cfg
+  (ulimit -v 150000; exec timeout 20 "$zkcfg" set memory.cfg A k v) >"$out" 2>"$err"
+  status=$?
+  said_out_of_memory() { [ "$status" -eq 6 ] && grep -q 'zu wenig Arbeitsspeicher' "$err"; }
+  check "out of memory: exit 6 with a German message" said_out_of_memory
+  check "out of memory: the file is untouched" same_file memory.cfg memory-before.cfg
+  rm -f memory.cfg memory-before.cfg
+fi
 
 # --- Messages: German, the path as typed, the reason, no leading blanks.
 printf '[A]\r\nk=1\r\n' >x.OLD

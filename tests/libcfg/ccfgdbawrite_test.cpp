@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -214,4 +215,21 @@ TEST_F(CfgWriteFailureTest, ASecondWriterWaitsAndKeepsTheFirstChange) {
   ASSERT_TRUE(second.save());
   EXPECT_EQ(readFile("shared.cfg"), "[A]\r\nk=1\r\nfirst=\"1\"\r\nsecond=\"2\"\r\n");
   EXPECT_EQ(readFile("shared.OLD"), "[A]\r\nk=1\r\nfirst=\"1\"\r\n");
+}
+
+// A Windows path finds a file in another case; writing keeps the file's own name.
+TEST_F(CfgWriteFailureTest, AFileFoundInAnotherCaseKeepsItsName) {
+  makeFile("Conf.cfg", "[A]\r\nk=1\r\n");
+  {
+    CCfgDba store;
+    ASSERT_TRUE(store.load(win("CONF.CFG")));
+    ASSERT_TRUE(store.setValue("A", "k", "2"));
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(host(""))) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Conf.OLD", "Conf.cfg"}));
+  EXPECT_EQ(readFile("Conf.cfg"), "[A]\r\nk=\"2\"\r\n");
 }

@@ -67,6 +67,31 @@ TEST(HostPath, MatchesComponentsWithoutRegardToCase) {
   EXPECT_EQ(hostPath(base + "\\DIR\\file.txt", false).value_or(""), dir.host("Dir/file.txt"));
 }
 
+// "\\?\" hands the rest to the system as it is: no dots resolved, no case matched.
+TEST(HostPath, TakesLiteralPathsAsTheSystemResolvesThem) {
+  ScratchDir dir;
+  dir.write("Conf.cfg", "x");
+  CurrentDirGuard restore;
+  std::filesystem::current_path(dir.host());
+  const struct {
+    std::string windows;
+    std::string host;
+  } cases[] = {
+      {"\\\\?\\link/../x.cfg", dir.host("link/../x.cfg")},
+      {"\\\\?\\CONF.CFG", dir.host("CONF.CFG")},
+      {"\\\\?\\sub\\f", dir.host("sub/f")},
+      {"\\\\?\\/zk-none/./a", "/zk-none/./a"},
+      {"\\\\?\\C:\\zk-none\\..\\a", "/zk-none/../a"},
+      {"\\\\?\\d:\\x", "/mnt/d/x"},
+      {"\\\\?\\Gr\xFC\xDF", dir.host("Gr\xC3\xBC\xC3\x9F")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(hostPath(c.windows).value_or(""), c.host) << c.windows;
+  }
+  EXPECT_FALSE(hostPath("\\\\?\\"));
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
 TEST(WindowsPath, GivesDrivesAndBackslashes) {
   const struct {
     const char* host;

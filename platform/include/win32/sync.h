@@ -3,6 +3,8 @@
 
 #include "win32/types.h"
 
+#include <cstdint>
+
 constexpr DWORD INFINITE = 0xFFFFFFFF;
 constexpr DWORD WAIT_OBJECT_0 = 0;
 constexpr DWORD WAIT_TIMEOUT = 258;
@@ -16,3 +18,6 @@ DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
 // Suspends the calling thread for at least the given time; 0 gives up the rest of its
 // time slice.
 void Sleep(DWORD milliseconds);
+
+// Milliseconds since the system started: a clock that only moves forward, for deadlines.
+std::uint64_t GetTickCount64();
