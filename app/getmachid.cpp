@@ -46,11 +46,22 @@ bool addAdapterAddress(StringArray& list, const String& text) {
   return true;
 }
 
-void GetAdapterAddresses(StringArray& list) {
+namespace {
+
+// GetAdapterAddresses with the query's answer.
+DWORD readAdapterAddresses(StringArray& list) {
   list.reset();
-  visitAdapters([&list](const IP_ADAPTER_INFO& adapter) {
+  return visitAdapters([&list](const IP_ADAPTER_INFO& adapter) {
     addAdapterAddress(list, adapterAddressText(adapter.Address));
   });
+}
+
+}  // namespace
+
+void GetAdapterAddresses(StringArray& list) { readAdapterAddresses(list); }
+
+bool adaptersUnreadable(DWORD adapterStatus) {
+  return adapterStatus != ERROR_SUCCESS && adapterStatus != ERROR_NO_DATA;
 }
 
 String macPart(const String& addressText) {
@@ -83,8 +94,14 @@ String composeMachineId(const StringArray& adapterList, const DiskGeometry* disk
 }
 
 String GetMachineId() {
+  DWORD adapterStatus = ERROR_SUCCESS;
+  return machineId(adapterStatus);
+}
+
+String machineId(DWORD& adapterStatus) {
   StringArray adapters;
-  GetAdapterAddresses(adapters);
+  adapterStatus = readAdapterAddresses(adapters);
+  if (adaptersUnreadable(adapterStatus)) return String();
   DiskGeometry disk;
   const bool diskRead = readDiskGeometry(disk);
   return composeMachineId(adapters, diskRead ? &disk : nullptr);

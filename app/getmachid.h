@@ -3,8 +3,11 @@
 //
 // The text's format is fixed: address bytes in upper-case hexadecimal without leading
 // zeros, "-" and "0" removed from the address text, the sector count multiplied in 32 bits
-// and written as a signed number. Every piece that cannot be read is simply left out; no
-// operation here reports an error or keeps state between calls.
+// and written as a signed number. A machine without adapters, or a drive whose size cannot
+// be read, leaves its piece out. Adapters that cannot be read are different: the ID would
+// silently become another one (the next adapter's, or the drive's number alone), so the ID
+// is then empty, which every caller treats as failure. No operation here reports an error
+// or keeps state between calls.
 #pragma once
 
 #include "libsys/csysstr.h"
@@ -13,11 +16,20 @@
 #include <functional>
 
 // Empties list and fills it with the address texts of all network adapters, in the order
-// the system reports them, each text once.
+// the system reports them, each text once; empty when they cannot be read.
 void GetAdapterAddresses(StringArray& list);
 
-// The machine ID; empty when neither an adapter nor the drive size could be read.
+// The machine ID; empty when neither an adapter nor the drive size could be read, or when
+// the adapters could not be read (see machineId).
 String GetMachineId();
+
+// The machine ID as GetMachineId gives it; adapterStatus receives the adapter query's answer
+// (visitAdapters). Unless that is ERROR_SUCCESS or ERROR_NO_DATA (no adapters), the adapters
+// could not be read and the ID is empty.
+String machineId(DWORD& adapterStatus);
+
+// Whether an adapter query's answer means that the adapters could not be read.
+bool adaptersUnreadable(DWORD adapterStatus);
 
 // --- The pieces of the machine ID, for callers that show how an ID came about ----------
 
@@ -49,5 +61,6 @@ bool readDiskGeometry(DiskGeometry& disk);
 // 32-bit number that bit pattern is.
 std::int32_t diskNumber(const DiskGeometry& disk);
 
-// The machine ID from an adapter list and, unless disk is null, the drive's geometry.
+// The machine ID from an adapter list that could be read and, unless disk is null, the
+// drive's geometry.
 String composeMachineId(const StringArray& adapterList, const DiskGeometry* disk);

@@ -36,9 +36,14 @@ const char* const HelpText =
     "cken, VPN, Container), so\n"
     "bleibt die Kennung gleich, wenn solche Schnittstellen kommen und gehen.\n"
     "\n"
-    "Exit-Status: 0 bei Erfolg, 1 wenn keine Kennung ermittelt werden konnte,\n"
-    "2 bei einem falschen Aufruf, 3 wenn --copy weder einen Bildschirm noch ein\n"
-    "Terminal fand (die Kennung steht dann trotzdem in der Ausgabe).\n";
+    "Ist ein vorhandener Netzwerkadapter oder die Liste der Adapter (unter Linux\n"
+    "/sys/class/net) nicht lesbar, gibt es keine Kennung, sondern einen Fehler, der\n"
+    "nennt, was nicht lesbar ist: eine unbemerkt andere Kennung w\xE4re schlimmer.\n"
+    "\n"
+    "Exit-Status: 0 bei Erfolg, 1 wenn keine Kennung ermittelt werden konnte (auch\n"
+    "wenn Netzwerkadapter nicht lesbar sind), 2 bei einem falschen Aufruf,\n"
+    "3 wenn --copy weder einen Bildschirm noch ein Terminal fand (die Kennung steht\n"
+    "dann trotzdem in der Ausgabe).\n";
 
 const char* const NoIdError = "Fehler: beim Auslesen der Maschinenkennung.\n";
 
@@ -92,6 +97,8 @@ int runMachIdCommand(const StringArray& arguments, String& out, String& err,
   out.clear();
   err.clear();
   String id;
+  String problem;
+  DWORD adapterStatus = ERROR_SUCCESS;
   bool copy = false;
   switch (modeOf(arguments, copy, err)) {
     case Mode::Help:
@@ -100,15 +107,16 @@ int runMachIdCommand(const StringArray& arguments, String& out, String& err,
     case Mode::Bad:
       return MachIdExitUsage;
     case Mode::Explain:
-      out = explainMachineId(id);
+      out = explainMachineId(id, problem);
       break;
     case Mode::Id:
-      id = GetMachineId();
+      id = machineId(adapterStatus);
+      problem = adapterReadProblem(adapterStatus);
       if (!id.isEmpty()) out = id + "\n";
       break;
   }
   if (id.isEmpty()) {
-    err = NoIdError;
+    err = NoIdError + problem;
     return MachIdExitNoId;
   }
   return copy ? copyId(id, routes, out, err) : MachIdExitOk;

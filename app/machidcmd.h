@@ -17,7 +17,8 @@ constexpr int MachIdExitNotCopied = 3;
 // Runs the command for the arguments after the program name. out and err receive what
 // belongs on standard output and standard error, in code page 1252. Answers the exit code:
 // MachIdExitOk, MachIdExitNoId when the machine ID is empty (err then holds
-// "Fehler: beim Auslesen der Maschinenkennung."), MachIdExitUsage for an unknown option or
+// "Fehler: beim Auslesen der Maschinenkennung." and, when the network adapters could not be
+// read, a line for each entry that could not be read), MachIdExitUsage for an unknown option or
 // argument (err says which and how to call the command; out stays empty).
 //
 // With --copy the ID and its line feed go to the display's clipboard; without a display,

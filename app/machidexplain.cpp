@@ -1,6 +1,8 @@
 #include "app/machidexplain.h"
 
+#include "app/cmdconsole.h"
 #include "app/getmachid.h"
+#include "win32/error.h"
 
 #include <string>
 
@@ -48,30 +50,92 @@ String adapterUse(std::uint32_t number, const String& addressText, const StringA
   return "verwendet: MAC-Teil " + part;
 }
 
-String noAdapters(DWORD status) {
+// How many unreadable entries a problem text names; more are counted only.
+constexpr ULONG ShownFailures = 16;
+
+const char* partName(DWORD part) {
+  switch (part) {
+    case ADAPTER_PART_TYPE:
+      return "Typ";
+    case ADAPTER_PART_FLAGS:
+      return "Flags";
+    case ADAPTER_PART_INDEX:
+      return "Schnittstellenindex";
+    case ADAPTER_PART_ADDRESS:
+      return "Hardwareadresse";
+    default:
+      return "Eintrag";
+  }
+}
+
+String reason(DWORD error) {
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+      return String("Zugriff verweigert");
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return String("nicht vorhanden");
+    case ERROR_INVALID_DATA:
+      return String("unerwarteter Inhalt");
+    default:
+      return "Fehler " + errorCode(error);
+  }
+}
+
+String failureLine(const ADAPTER_READ_FAILURE& failure) {
+  if (failure.Part == ADAPTER_PART_LIST) {
+    return "Die Liste der Netzwerkadapter ist nicht lesbar (" + reason(failure.Error) + ").\n";
+  }
+  return "Netzwerkadapter " + printableArgument(String(failure.AdapterName)) + ": " +
+         partName(failure.Part) + " nicht lesbar (" + reason(failure.Error) + ").\n";
+}
+
+// The problem of a failed query for which the system names no entry.
+String queryFailureLine(DWORD status) {
   switch (status) {
-    case ERROR_NO_DATA:
-      return String("  keine: das System meldet keinen Netzwerkadapter.\n");
     case ERROR_BUFFER_OVERFLOW:
-      return "  keine: die Adapter haben sich w\xE4hrend der Abfrage ge\xE4ndert (Fehler " +
+      return "Die Netzwerkadapter haben sich w\xE4hrend der Abfrage ge\xE4ndert (Fehler " +
              errorCode(status) + "); bitte erneut aufrufen.\n";
     case ERROR_NOT_ENOUGH_MEMORY:
-      return "  keine: kein Speicher f\xFCr die Adapterliste (Fehler " + errorCode(status) + ").\n";
+      return "Kein Speicher f\xFCr die Liste der Netzwerkadapter (Fehler " + errorCode(status) +
+             ").\n";
     default:
-      return "  keine: die Abfrage der Adapter ist fehlgeschlagen (Fehler " + errorCode(status) +
+      return "Die Abfrage der Netzwerkadapter ist fehlgeschlagen (Fehler " + errorCode(status) +
              ").\n";
   }
 }
 
-// Lists the adapters into text and collects the adapter list of the machine ID.
-void explainAdapters(String& text, StringArray& adapterList) {
+// Each line of lines with indent in front.
+String indented(const String& lines, const char* indent) {
+  String text;
+  std::uint32_t from = 0;
+  std::uint32_t end = 0;
+  while (lines.find("\n", from, &end)) {
+    text += indent;
+    text += SubString(lines, from, end + 1 - from);
+    from = end + 1;
+  }
+  return text;
+}
+
+String noAdapters(DWORD status, const String& problem) {
+  if (!adaptersUnreadable(status)) {
+    return String("  keine: das System meldet keinen Netzwerkadapter.\n");
+  }
+  return "  nicht lesbar, daher keine Kennung (Fehler " + errorCode(status) + "):\n" +
+         indented(problem, "    ");
+}
+
+// Lists the adapters into text and collects the adapter list of the machine ID. Answers the
+// adapter query's answer; problem receives adapterReadProblem for it.
+DWORD explainAdapters(String& text, StringArray& adapterList, String& problem) {
   text += "Netzwerkadapter, in der Reihenfolge, in der das System sie meldet:\n";
   StringArray seen;
   const DWORD status = visitAdapters([&](const IP_ADAPTER_INFO& adapter) {
     const String addressText = adapterAddressText(adapter.Address);
     const auto number = seen.count() + 1;
-    text += "  " + String::fromInt(static_cast<std::int32_t>(number)) + ". " + adapter.AdapterName +
-            "\n";
+    text += "  " + String::fromInt(static_cast<std::int32_t>(number)) + ". " +
+            printableArgument(String(adapter.AdapterName)) + "\n";
     text += "     Hardwareadresse: " + hardwareAddress(adapter) + "\n";
     text += String("     Hardware-Ger\xE4t: ") +
             (IsAdapterHardwareBacked(adapter.AdapterName) ? "ja" : "nein") + "\n";
@@ -80,7 +144,9 @@ void explainAdapters(String& text, StringArray& adapterList) {
     seen.append(addressText);
     addAdapterAddress(adapterList, addressText);
   });
-  if (status != ERROR_SUCCESS) text += noAdapters(status);
+  problem = adapterReadProblem(status);
+  if (status != ERROR_SUCCESS) text += noAdapters(status, problem);
+  return status;
 }
 
 void explainDisk(String& text, const DiskGeometry& disk) {
@@ -105,10 +171,23 @@ void explainDisk(String& text, const DiskGeometry& disk) {
 
 }  // namespace
 
-String explainMachineId(String& id) {
+String adapterReadProblem(DWORD adapterStatus) {
+  if (!adaptersUnreadable(adapterStatus)) return String();
+  ADAPTER_READ_FAILURE failures[ShownFailures];
+  const ULONG count = GetAdapterReadFailures(failures, ShownFailures);
+  if (count == 0) return queryFailureLine(adapterStatus);
+  String text;
+  for (ULONG i = 0; i < count && i < ShownFailures; ++i) text += failureLine(failures[i]);
+  if (count > ShownFailures) {
+    text += "Dazu " + decimal(count - ShownFailures) + " weitere nicht lesbare Netzwerkadapter.\n";
+  }
+  return text;
+}
+
+String explainMachineId(String& id, String& problem) {
   String text;
   StringArray adapterList;
-  explainAdapters(text, adapterList);
+  const DWORD adapterStatus = explainAdapters(text, adapterList, problem);
 
   DiskGeometry disk;
   const bool diskRead = readDiskGeometry(disk);
@@ -121,7 +200,8 @@ String explainMachineId(String& id) {
         "e nicht lesbar; die Kennung hat keine Sektorzahl.\n";
   }
 
-  id = composeMachineId(adapterList, diskRead ? &disk : nullptr);
+  id = adaptersUnreadable(adapterStatus) ? String()
+                                         : composeMachineId(adapterList, diskRead ? &disk : nullptr);
   text += "\nMaschinenkennung: " + (id.isEmpty() ? String("(leer)") : id) + "\n";
   return text;
 }

@@ -1,7 +1,8 @@
 // The network class reader on arbitrary attribute files: the input, split at NUL bytes,
 // becomes the type, ifindex, flags and address files of one interface. Whatever they hold,
-// the reader returns, lists at most that interface, and only with a non-empty address; the
-// address parser on the whole input agrees with the kernel's "xx:xx:..." form.
+// the reader returns and either lists at most that interface, only with a non-empty address,
+// or names exactly that interface as unreadable and lists nothing; the address parser on the
+// whole input agrees with the kernel's "xx:xx:..." form.
 #include "layer/sysfsnet.h"
 
 #include <cstdint>
@@ -15,7 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh one-interface tree per input, removed again before the input's run ends.
+// The one-interface tree, made once per run and removed at its end; every input rewrites all
+// four files, so nothing of an earlier input is left.
 class Tree {
  public:
   Tree() {
@@ -27,7 +29,9 @@ class Tree {
   Tree(const Tree&) = delete;
   Tree& operator=(const Tree&) = delete;
 
+  // A new file each time: rewriting one in place makes ext4 flush it to disk on close.
   void write(const char* name, const std::string& text) {
+    fs::remove(root / "if0" / name);
     std::ofstream(root / "if0" / name, std::ios::binary) << text;
   }
 
@@ -53,15 +57,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fields[field] += c;
     }
   }
-  Tree tree;
+  static Tree tree;
   tree.write("type", fields[0]);
   tree.write("ifindex", fields[1]);
   tree.write("flags", fields[2]);
   tree.write("address", fields[3]);
 
   std::vector<AdapterFact> list;
-  if (readNetClassAdapters(tree.root.string(), list) != ERROR_SUCCESS) std::abort();
-  if (list.size() > 1) std::abort();
+  std::vector<UnreadableAdapter> unreadable;
+  const DWORD status = readNetClassAdapters(tree.root.string(), list, unreadable);
+  if (status != ERROR_SUCCESS) {
+    if (status != ERROR_INVALID_DATA || !list.empty() || unreadable.size() != 1 ||
+        unreadable[0].name != "if0") {
+      std::abort();
+    }
+    return 0;
+  }
+  if (!unreadable.empty() || list.size() > 1) std::abort();
   if (list.size() == 1 && (list[0].address.empty() || list[0].name != "if0")) std::abort();
   return 0;
 }

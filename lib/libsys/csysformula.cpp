@@ -20,12 +20,14 @@ void trimBlanks(String& text) {
   text.trimRight(BlankOrTab);
 }
 
-// Replaces oldText by newText until none is left, also where a replacement makes a new
-// occurrence. Every replacement made with it shortens the text, so this ends.
+// Replaces the last occurrence of oldText by newText until none is left, also where a
+// replacement makes a new occurrence. Working from the end matters where occurrences
+// overlap: of two blank-framed commands sharing a blank, the later one takes the blank.
+// Every replacement made with it shortens the text, so this ends.
 void replaceEvery(String& text, const char* oldText, const char* newText) {
-  const String from(oldText);
   const String to(newText);
-  while (text.replaceAll(from, to) != 0) {
+  for (SubString at = text.findLast(oldText); !at.isEmpty(); at = text.findLast(oldText)) {
+    text.replace(at, to);
   }
 }
 

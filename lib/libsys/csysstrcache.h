@@ -33,8 +33,7 @@ struct StringBufferCache {
 // find an empty cache. Use the functions below rather than the table.
 inline StringBufferCache stringBufferCache;
 
-// What takeStringBuffer does when the first fitting slot holds a larger block, or no slot
-// fits.
+// What takeStringBuffer does with the first fitting slot, and when no slot fits.
 char* takeResizedStringBuffer(StringBufferCacheSlot& slot, std::uint32_t size);
 char* takeFreshStringBuffer(std::uint32_t size);
 // Empties slot, whose block the caller has taken.
@@ -43,9 +42,11 @@ inline void forgetStringBufferSlot(StringBufferCacheSlot& slot) {
   stringBufferCache.full = false;
 }
 
-// A block of exactly size bytes: the first cached block of at least that size (cut to
-// size), else a fresh one. When no memory is left the fatal stop ends the operation; only
-// while break-pending is set does it return, and then the answer is nullptr.
+// A block of exactly size bytes: the first cached block of at least that size, reallocated
+// to size (always, also when it has that size already: an installed allocation hook sees
+// every block that leaves the cache), else a fresh one. When no memory is left the fatal
+// stop ends the operation; only while break-pending is set does it return, and then the
+// answer is nullptr.
 inline char* takeStringBuffer(std::uint32_t size) {
   StringBufferCache& cache = stringBufferCache;
   if (size > cache.sizeBound) return takeFreshStringBuffer(size);
@@ -56,10 +57,7 @@ inline char* takeStringBuffer(std::uint32_t size) {
       if (slot.capacity > largest) largest = slot.capacity;
       continue;
     }
-    if (slot.capacity != size) return takeResizedStringBuffer(slot, size);
-    char* block = slot.block;
-    forgetStringBufferSlot(slot);
-    return block;
+    return takeResizedStringBuffer(slot, size);
   }
   cache.sizeBound = largest;
   return takeFreshStringBuffer(size);

@@ -10,10 +10,14 @@ namespace {
 
 constexpr std::size_t NameCapacity = sizeof(IP_ADAPTER_INFO::AdapterName) - 1;
 
+// Copies a name, cut to the capacity of the records' name fields, into a zeroed field.
+void copyName(char* field, const std::string& name) {
+  std::memcpy(field, name.data(), std::min(name.size(), NameCapacity));
+}
+
 void fillRecord(IP_ADAPTER_INFO& record, const AdapterFact& adapter) {
   std::memset(&record, 0, sizeof record);
-  std::size_t nameLength = std::min(adapter.name.size(), NameCapacity);
-  std::memcpy(record.AdapterName, adapter.name.data(), nameLength);
+  copyName(record.AdapterName, adapter.name);
   std::size_t addressLength =
       std::min<std::size_t>(adapter.address.size(), MAX_ADAPTER_ADDRESS_LENGTH);
   std::copy_n(adapter.address.begin(), addressLength, record.Address);
@@ -26,7 +30,8 @@ void fillRecord(IP_ADAPTER_INFO& record, const AdapterFact& adapter) {
 DWORD GetAdaptersInfo(IP_ADAPTER_INFO* adapterInfo, ULONG* sizePointer) {
   if (sizePointer == nullptr) return ERROR_INVALID_PARAMETER;
   std::vector<AdapterFact> adapters;
-  DWORD status = machineFacts().adapters(adapters);
+  std::vector<UnreadableAdapter> unreadable;
+  DWORD status = machineFacts().adapters(adapters, unreadable);
   if (status != ERROR_SUCCESS) return status;
   if (adapters.empty()) return ERROR_NO_DATA;
   if (adapters.size() > std::numeric_limits<ULONG>::max() / sizeof(IP_ADAPTER_INFO)) {
@@ -47,11 +52,26 @@ DWORD GetAdaptersInfo(IP_ADAPTER_INFO* adapterInfo, ULONG* sizePointer) {
 BOOL IsAdapterHardwareBacked(LPCSTR adapterName) {
   if (adapterName == nullptr) return FALSE;
   std::vector<AdapterFact> adapters;
-  if (machineFacts().adapters(adapters) != ERROR_SUCCESS) return FALSE;
+  std::vector<UnreadableAdapter> unreadable;
+  if (machineFacts().adapters(adapters, unreadable) != ERROR_SUCCESS) return FALSE;
   for (const AdapterFact& adapter : adapters) {
     if (adapter.name.compare(0, NameCapacity, adapterName) == 0) {
       return adapter.hardwareBacked ? TRUE : FALSE;
     }
   }
   return FALSE;
+}
+
+ULONG GetAdapterReadFailures(ADAPTER_READ_FAILURE* failures, ULONG capacity) {
+  std::vector<AdapterFact> adapters;
+  std::vector<UnreadableAdapter> unreadable;
+  machineFacts().adapters(adapters, unreadable);
+  const std::size_t filled = failures != nullptr ? std::min<std::size_t>(capacity, unreadable.size()) : 0;
+  for (std::size_t i = 0; i < filled; ++i) {
+    std::memset(&failures[i], 0, sizeof failures[i]);
+    copyName(failures[i].AdapterName, unreadable[i].name);
+    failures[i].Part = unreadable[i].part;
+    failures[i].Error = unreadable[i].error;
+  }
+  return static_cast<ULONG>(std::min<std::size_t>(unreadable.size(), std::numeric_limits<ULONG>::max()));
 }

@@ -22,8 +22,9 @@ DWORD low32(unsigned long long count) { return static_cast<DWORD>(count & 0xFFFF
 SystemMachineFacts::SystemMachineFacts(std::string netClassDir, std::string volumeRoot)
     : netDir(std::move(netClassDir)), root(std::move(volumeRoot)) {}
 
-DWORD SystemMachineFacts::adapters(std::vector<AdapterFact>& list) {
-  return readNetClassAdapters(netDir, list);
+DWORD SystemMachineFacts::adapters(std::vector<AdapterFact>& list,
+                                   std::vector<UnreadableAdapter>& unreadable) {
+  return readNetClassAdapters(netDir, list, unreadable);
 }
 
 bool SystemMachineFacts::systemVolume(VolumeFact& volume) {

@@ -3,6 +3,7 @@
 #include "layer/cp1252.h"
 #include "win32/registry.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
@@ -41,19 +42,6 @@ std::string decodeText(std::string_view bytes) {
   return cp1252FromUtf8(bytes);
 }
 
-std::vector<std::string_view> splitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\n' && text[i] != '\r') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
-
 std::optional<unsigned> rootIndex(std::string_view name) {
   constexpr std::string_view Names[RegRootCount] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",
                                                     "HKEY_LOCAL_MACHINE", "HKEY_USERS"};
@@ -64,8 +52,13 @@ std::optional<unsigned> rootIndex(std::string_view name) {
   return std::nullopt;
 }
 
+struct Section {
+  unsigned root;
+  std::string_view path;
+};
+
 // "[ROOT\path]"; nothing for a deletion, an unknown root or a malformed line.
-std::optional<RegFileKey> parseSection(std::string_view line) {
+std::optional<Section> parseSection(std::string_view line) {
   const std::size_t close = line.rfind(']');
   if (close == std::string_view::npos || !trimLeft(line.substr(close + 1)).empty()) {
     return std::nullopt;
@@ -75,10 +68,7 @@ std::optional<RegFileKey> parseSection(std::string_view line) {
   const std::size_t slash = inner.find('\\');
   const std::optional<unsigned> root = rootIndex(inner.substr(0, slash));
   if (!root) return std::nullopt;
-  RegFileKey key;
-  key.root = *root;
-  if (slash != std::string_view::npos) key.path = inner.substr(slash + 1);
-  return key;
+  return Section{*root, slash != std::string_view::npos ? inner.substr(slash + 1) : ""};
 }
 
 // A quoted text starting at text[pos] == '"'; pos ends behind the closing quote.
@@ -129,27 +119,37 @@ std::optional<std::string> parseHexBytes(std::string_view text) {
 
 class Parser {
  public:
-  Parser(std::string_view text, bool unicode) : lines_(splitLines(text)), unicode_(unicode) {}
+  Parser(std::string_view text, bool unicode, RegFileVisitor& visitor)
+      : text_(text), unicode_(unicode), visitor_(visitor) {}
 
-  std::vector<RegFileKey> keys() {
-    std::vector<RegFileKey> keys;
+  void read() {
+    nextLine();  // the header
     bool inKey = false;
-    for (next_ = 1; next_ < lines_.size();) {
-      const std::string_view line = trimLeft(lines_[next_++]);
+    while (const std::optional<std::string_view> next = nextLine()) {
+      const std::string_view line = trimLeft(*next);
       if (line.empty() || line[0] == ';') continue;
       if (line[0] == '[') {
-        std::optional<RegFileKey> key = parseSection(trimRight(line));
-        inKey = key.has_value();
-        if (inKey) keys.push_back(std::move(*key));
+        const std::optional<Section> section = parseSection(trimRight(line));
+        inKey = section.has_value();
+        if (inKey && !visitor_.key(section->root, section->path)) return;
         continue;
       }
       std::optional<std::pair<std::string, RegValue>> value = parseValueLine(line);
-      if (inKey && value) keys.back().values.push_back(std::move(*value));
+      if (inKey && value && !visitor_.value(value->first, std::move(value->second))) return;
     }
-    return keys;
   }
 
  private:
+  // Lines end at CR LF, LF or CR; nothing once the text is used up.
+  std::optional<std::string_view> nextLine() {
+    if (next_ >= text_.size()) return std::nullopt;
+    const std::size_t end = std::min(text_.find_first_of("\r\n", next_), text_.size());
+    const std::string_view line = text_.substr(next_, end - next_);
+    next_ = end + 1;
+    if (end + 1 < text_.size() && text_[end] == '\r' && text_[end + 1] == '\n') ++next_;
+    return line;
+  }
+
   // '"name"=data' or '@=data'; continuation lines of hex data are taken along.
   std::optional<std::pair<std::string, RegValue>> parseValueLine(std::string_view line) {
     std::string name;
@@ -213,23 +213,44 @@ class Parser {
     std::string joined(trimRight(first));
     while (!joined.empty() && joined.back() == '\\') {
       joined.pop_back();
-      if (next_ >= lines_.size()) return std::nullopt;
-      joined += trimRight(trimLeft(lines_[next_++]));
+      const std::optional<std::string_view> line = nextLine();
+      if (!line) return std::nullopt;
+      joined += trimRight(trimLeft(*line));
     }
     return joined;
   }
 
-  std::vector<std::string_view> lines_;
+  std::string_view text_;
   bool unicode_;
+  RegFileVisitor& visitor_;
   std::size_t next_ = 0;
+};
+
+class Collector final : public RegFileVisitor {
+ public:
+  bool key(unsigned root, std::string_view path) override {
+    keys.push_back({root, std::string(path), {}});
+    return true;
+  }
+  bool value(std::string_view name, RegValue value) override {
+    keys.back().values.emplace_back(std::string(name), std::move(value));
+    return true;
+  }
+  std::vector<RegFileKey> keys;
 };
 
 }  // namespace
 
-std::vector<RegFileKey> parseRegFile(std::string_view bytes) {
+void readRegFile(std::string_view bytes, RegFileVisitor& visitor) {
   const std::string text = decodeText(bytes);
   const std::string_view header =
       trimRight(std::string_view(text).substr(0, text.find_first_of("\r\n")));
-  if (header != Version4 && header != Version5) return {};
-  return Parser(text, header == Version5).keys();
+  if (header != Version4 && header != Version5) return;
+  Parser(text, header == Version5, visitor).read();
+}
+
+std::vector<RegFileKey> parseRegFile(std::string_view bytes) {
+  Collector collector;
+  readRegFile(bytes, collector);
+  return std::move(collector.keys);
 }

@@ -1,6 +1,7 @@
 #include "layer/regstore.h"
 
 #include "layer/cp1252.h"
+#include "win32/console.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,16 +10,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
 namespace {
-
-constexpr std::size_t MaxFileBytes = 16u << 20;
 
 struct FileStamp {
   std::string path;
@@ -35,12 +36,17 @@ struct FileStamp {
   }
 };
 
+// Why a file was not used, or not all of it.
+enum class Problem { TooLarge, TooManyNodes, DeepKeys };
+
 struct Store {
   std::mutex lock;
   std::optional<std::string> userDir;
   std::optional<std::string> machineDir;
   std::vector<FileStamp> stamps;
+  RegLimits limits = RegDefaultLimits;
   std::shared_ptr<const RegTree> tree;
+  std::set<std::pair<std::string, Problem>> told;  // what the user was told of, by path
 };
 
 Store& store() {
@@ -78,27 +84,76 @@ std::vector<FileStamp> filesOf(const std::string& dir) {
   return files;
 }
 
-std::string readHead(const std::string& path) {
-  std::string bytes;
+// At most limit bytes of a file from its start; nothing when it cannot be read. Room for
+// the expected size is taken at once.
+std::optional<std::string> readHead(const std::string& path, std::size_t expected,
+                                    std::size_t limit) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return bytes;
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> bytes(std::in_place);
+  bytes->reserve(std::min(expected, limit));
   char buffer[65536];
-  while (bytes.size() < MaxFileBytes) {
-    const ssize_t got = read(fd, buffer, std::min(sizeof buffer, MaxFileBytes - bytes.size()));
+  while (bytes->size() < limit) {
+    const ssize_t got = read(fd, buffer, std::min(sizeof buffer, limit - bytes->size()));
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0) bytes.reset();
     if (got <= 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
+    bytes->append(buffer, static_cast<std::size_t>(got));
   }
   close(fd);
   return bytes;
 }
 
-std::shared_ptr<const RegTree> load(const std::vector<FileStamp>& files) {
+std::string sizeText(std::size_t bytes) {
+  constexpr std::size_t MiB = 1u << 20;
+  return bytes % MiB == 0 ? std::to_string(bytes / MiB) + " MiB" : std::to_string(bytes) + " Bytes";
+}
+
+std::string problemText(Problem problem, const RegLimits& limits) {
+  switch (problem) {
+    case Problem::TooLarge:
+      return std::string("wird nicht gelesen: sie ist gr\xF6\xDF") + "er als " +
+             sizeText(limits.fileBytes) + ".";
+    case Problem::TooManyNodes:
+      return "wird nicht gelesen: sie enth\xE4lt mehr als " + std::to_string(limits.fileNodes) +
+             " Schl\xFCssel und Werte.";
+    case Problem::DeepKeys:
+      return "wird ohne ihre Schl\xFCssel gelesen, die tiefer als " +
+             std::to_string(limits.keyDepth) + " Ebenen liegen.";
+  }
+  return {};
+}
+
+// One line on standard error, the first time only for this file and problem.
+void tell(Store& current, const std::string& path, Problem problem) {
+  if (!current.told.emplace(path, problem).second) return;
+  const std::string line = "Registrierungsdatei \"" + cp1252FromUtf8(path) + "\" " +
+                           problemText(problem, current.limits) + "\n";
+  WriteConsoleA(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()),
+                nullptr, nullptr);
+}
+
+void addFile(Store& current, RegTree& tree, const FileStamp& file) {
+  const std::size_t limit = current.limits.fileBytes;
+  RegFileOutcome outcome;
+  if (static_cast<std::uintmax_t>(file.size) > limit) {
+    outcome.tooLarge = true;
+  } else {
+    // One byte more than allowed shows a file that grew after it was listed.
+    const std::optional<std::string> bytes =
+        readHead(file.path, static_cast<std::size_t>(file.size) + 1, limit + 1);
+    if (!bytes) return;
+    outcome = tree.addFile(*bytes, current.limits);
+  }
+  if (outcome.tooLarge) tell(current, file.path, Problem::TooLarge);
+  if (outcome.tooManyNodes) tell(current, file.path, Problem::TooManyNodes);
+  if (outcome.deepKeys > 0) tell(current, file.path, Problem::DeepKeys);
+}
+
+std::shared_ptr<const RegTree> load(Store& current, const std::vector<FileStamp>& files) {
   auto tree = std::make_shared<RegTree>();
   // Added last wins, so the file of highest precedence goes in last.
-  for (auto file = files.rbegin(); file != files.rend(); ++file) {
-    tree->add(parseRegFile(readHead(file->path)));
-  }
+  for (auto file = files.rbegin(); file != files.rend(); ++file) addFile(current, *tree, *file);
   return tree;
 }
 
@@ -111,7 +166,7 @@ std::shared_ptr<const RegTree> registryStore() {
   std::vector<FileStamp> machine = filesOf(current.machineDir.value_or("/etc/zentik/registry"));
   files.insert(files.end(), machine.begin(), machine.end());
   if (!current.tree || files != current.stamps) {
-    current.tree = load(files);
+    current.tree = load(current, files);
     current.stamps = std::move(files);
   }
   return current.tree;
@@ -123,5 +178,12 @@ void setRegistryStoreDirectories(const char* userDir, const char* machineDir) {
   current.userDir = userDir != nullptr ? std::optional<std::string>(userDir) : std::nullopt;
   current.machineDir =
       machineDir != nullptr ? std::optional<std::string>(machineDir) : std::nullopt;
+  current.tree.reset();
+}
+
+void setRegistryStoreLimits(const RegLimits* limits) {
+  Store& current = store();
+  std::lock_guard<std::mutex> guard(current.lock);
+  current.limits = limits != nullptr ? *limits : RegDefaultLimits;
   current.tree.reset();
 }

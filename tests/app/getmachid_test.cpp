@@ -24,6 +24,7 @@ struct Case {
   std::string id;
   int failingQuery = 0;
   int growingQuery = 0;
+  std::vector<UnreadableAdapter> unreadable = {};
 };
 
 void install(FakeMachineFacts& facts, const Case& c) {
@@ -31,6 +32,7 @@ void install(FakeMachineFacts& facts, const Case& c) {
   if (c.volume) facts.setVolume(c.volume->sectorsPerCluster, c.volume->totalClusters);
   facts.failingQuery = c.failingQuery;
   facts.growingQuery = c.growingQuery;
+  facts.unreadable = c.unreadable;
 }
 
 std::vector<std::string> texts(const StringArray& list) {
@@ -78,9 +80,6 @@ TEST(GetMachineId, FormatAndDegradedResults) {
        example,
        "120000000"},
       {"no adapter", {}, example, "120000000"},
-      {"size query fails", one, example, "120000000", 1},
-      {"second query fails", one, example, "120000000", 2},
-      {"adapter appears between the queries", one, example, "120000000", 0, 2},
       {"drive size unreadable", one, std::nullopt, "25E1AFF-"},
       {"all-zero adapter and no drive size", {nic("z", {0, 0, 0, 0, 0, 0})}, std::nullopt, ""},
       {"nothing readable", {}, std::nullopt, ""},
@@ -90,6 +89,47 @@ TEST(GetMachineId, FormatAndDegradedResults) {
     install(facts, c);
     EXPECT_EQ(std::string(GetMachineId().c_str()), c.id) << c.what;
   }
+}
+
+// Adapters that cannot be read would let another adapter, or the drive alone, pass for the
+// machine: the ID is then empty, whatever else could be read.
+TEST(GetMachineId, UnreadableAdaptersGiveNoIdRatherThanAnotherOne) {
+  const Volume example{8, 15000000};
+  const std::vector<AdapterFact> two = {nic("eth0", Example), nic("eth1", {0x0A, 0, 0, 0, 0, 0x0B})};
+  const Case cases[] = {
+      {"size query fails", two, example, "", 1},
+      {"second query fails", two, example, "", 2},
+      {"adapter appears between the queries", two, example, "", 0, 2},
+      {"first adapter's address unreadable",
+       two,
+       example,
+       "",
+       0,
+       0,
+       {UnreadableAdapter{"eth0", ADAPTER_PART_ADDRESS, ERROR_ACCESS_DENIED}}},
+      {"list unreadable",
+       two,
+       example,
+       "",
+       0,
+       0,
+       {UnreadableAdapter{"", ADAPTER_PART_LIST, ERROR_ACCESS_DENIED}}},
+  };
+  for (const Case& c : cases) {
+    FakeMachineFacts facts;
+    install(facts, c);
+    DWORD status = ERROR_SUCCESS;
+    EXPECT_EQ(std::string(machineId(status).c_str()), "") << c.what;
+    EXPECT_TRUE(adaptersUnreadable(status)) << c.what << ": " << status;
+    facts.queries = 0;
+    EXPECT_EQ(std::string(GetMachineId().c_str()), "") << c.what;
+  }
+  FakeMachineFacts none;
+  none.setVolume(8, 15000000);
+  DWORD status = ERROR_SUCCESS;
+  EXPECT_EQ(std::string(machineId(status).c_str()), "120000000");
+  EXPECT_EQ(status, ERROR_NO_DATA);
+  EXPECT_FALSE(adaptersUnreadable(status)) << "a machine without adapters is no failure";
 }
 
 TEST(GetAdapterAddresses, TextsInPlatformOrderEachOnce) {

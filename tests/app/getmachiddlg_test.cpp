@@ -282,6 +282,12 @@ TEST_F(ProgramTest, AFailedCopyIsToldOnceAndLeavesTheClipboardAsItWas) {
   } cases[] = {
       {"no ID", [](FakeMachineFacts&) {}, [](ForcedFailures&) {},
        "Fehler: beim Auslesen der Maschinenkennung.\n"},
+      {"unreadable first adapter",
+       [](FakeMachineFacts& f) {
+         usualMachine(f).list.push_back(makeAdapter("eth1", 3, true, {2, 0, 0, 0, 0, 3}));
+         f.unreadable = {UnreadableAdapter{"eth0", ADAPTER_PART_ADDRESS, ERROR_ACCESS_DENIED}};
+       },
+       [](ForcedFailures&) {}, "Fehler: beim Auslesen der Maschinenkennung.\n"},
       {"clipboard refused", [](FakeMachineFacts& f) { usualMachine(f); },
        [](ForcedFailures& f) { f.openClipboard = true; },
        "Fehler: beim Kopieren der Maschinenkennung 25E1AFF-120000000 in die Zwischenablage.\n"},

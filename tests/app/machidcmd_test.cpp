@@ -3,9 +3,14 @@
 #include "app/getmachid.h"
 
 #include "fake_machine_facts.h"
+#include "net_class_tree.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -182,7 +187,9 @@ TEST(ZkMachIdExplain, EveryDegradedCaseSaysWhyAndEndsWithTheSameId) {
        1,
        ERROR_ACCESS_DENIED,
        0,
-       {"keine: die Abfrage der Adapter ist fehlgeschlagen (Fehler 5)"}},
+       {"nicht lesbar, daher keine Kennung (Fehler 5):",
+        "    Die Abfrage der Netzwerkadapter ist fehlgeschlagen (Fehler 5).\n",
+        "Cluster insgesamt: 15000000"}},
       {"second query fails", {eth0}, fine, 2, ERROR_ACCESS_DENIED, 0, {"(Fehler 5)"}},
       {"adapter appeared",
        {eth0},
@@ -213,5 +220,73 @@ TEST(ZkMachIdExplain, EveryDegradedCaseSaysWhyAndEndsWithTheSameId) {
     const std::string id = GetMachineId().c_str();
     EXPECT_EQ(lastLine(explained.out), "Maschinenkennung: " + (id.empty() ? "(leer)" : id))
         << c.what;
+  }
+}
+
+// An adapter that is there but cannot be read, or an adapter list that cannot be read, would
+// let another adapter (or the drive alone) pass for this machine: zkmachid fails instead and
+// says what it could not read, and --explain shows it. The fixtures are trees read by the
+// system's own reader.
+TEST(ZkMachId, UnreadableAdaptersAreAnErrorNamingTheEntry) {
+  struct Case {
+    const char* what;
+    std::function<void(NetClassTree&)> spoil;
+    std::string why;
+    const char* list = "";  // the list directory below the tree; the tree itself when empty
+  };
+  namespace fs = std::filesystem;
+  const std::string eth0Address = "Netzwerkadapter eth0: Hardwareadresse nicht lesbar (";
+  std::vector<Case> cases = {
+      {"address is a FIFO", [](NetClassTree& t) { ASSERT_TRUE(t.fifoInstead("eth0/address")); },
+       eth0Address + "Zugriff verweigert).\n"},
+      {"address is a directory",
+       [](NetClassTree& t) {
+         fs::remove(t.root / "eth0/address");
+         fs::create_directory(t.root / "eth0/address");
+       },
+       eth0Address + "Zugriff verweigert).\n"},
+      {"address text cut short", [](NetClassTree& t) { t.write("eth0/address", "02:00:5e:1"); },
+       eth0Address + "unerwarteter Inhalt).\n"},
+      {"type is a FIFO", [](NetClassTree& t) { ASSERT_TRUE(t.fifoInstead("eth0/type")); },
+       "Netzwerkadapter eth0: Typ nicht lesbar (Zugriff verweigert).\n"},
+      {"list is a FIFO", [](NetClassTree& t) { ASSERT_TRUE(t.fifoInstead("net")); },
+       "Die Liste der Netzwerkadapter ist nicht lesbar (nicht vorhanden).\n", "net"},
+      {"list missing", [](NetClassTree&) {},
+       "Die Liste der Netzwerkadapter ist nicht lesbar (nicht vorhanden).\n", "absent"},
+  };
+  if (geteuid() != 0) {
+    cases.push_back({"address closed to the user",
+                     [](NetClassTree& t) {
+                       fs::permissions(t.root / "eth0/address", fs::perms::none);
+                     },
+                     eth0Address + "Zugriff verweigert).\n"});
+    cases.push_back({"list closed to the user",
+                     [](NetClassTree& t) { fs::permissions(t.root, fs::perms::none); },
+                     "Die Liste der Netzwerkadapter ist nicht lesbar (Zugriff verweigert).\n"});
+  }
+  for (const Case& c : cases) {
+    NetClassTree tree;
+    tree.add("eth0", "1", "2", "02:00:5e:10:0a:ff", true);
+    tree.add("eth1", "1", "3", "0a:00:00:00:00:0b", true);
+    SystemMachineFacts facts(std::string(c.list).empty() ? tree.dir() : (tree.root / c.list).string(),
+                             "/");
+    ScopedMachineFacts installed(facts);
+    if (*c.list == '\0') {
+      ASSERT_EQ(run({}).out.substr(0, 8), "25E1AFF-") << c.what << ": the tree as it was";
+    }
+    c.spoil(tree);
+
+    Outcome plain = run({});
+    EXPECT_EQ(plain.code, MachIdExitNoId) << c.what;
+    EXPECT_EQ(plain.out, "") << c.what;
+    EXPECT_EQ(plain.err, NoId + c.why) << c.what;
+
+    Outcome explained = run({"--explain"});
+    EXPECT_EQ(explained.code, MachIdExitNoId) << c.what;
+    expectInOrder(explained.out, {"nicht lesbar, daher keine Kennung", "    " + c.why,
+                                  "Laufwerk c:\\", "Maschinenkennung: (leer)\n"},
+                  c.what);
+    EXPECT_EQ(explained.out.find("eth1"), std::string::npos) << c.what;
+    EXPECT_EQ(explained.err, plain.err) << c.what;
   }
 }

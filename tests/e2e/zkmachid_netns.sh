@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # zkmachid against real interfaces: a fresh network namespace gets veth, bridge and tun
 # interfaces with known hardware addresses, and zkmachid run inside it must print the ID
-# computed here from those addresses and from `stat -f /`.
+# computed here from those addresses and from `stat -f /`; with an adapter or the adapter
+# list made unreadable it must fail and say what it could not read.
 # Usage: zkmachid_netns.sh PATH-TO-ZKMACHID
 # Exit status 77 (skipped) where no network namespace can be made.
 set -euo pipefail
@@ -18,7 +19,11 @@ skip() {
 [[ $(id -u) -eq 0 ]] || skip "creating a network namespace needs root"
 command -v ip >/dev/null || skip "iproute2 (ip) is not installed"
 
-cleanup() { ip netns delete "$ns" 2>/dev/null || true; }
+work=$(mktemp -d)
+cleanup() {
+  ip netns delete "$ns" 2>/dev/null || true
+  rm -rf "$work"
+}
 trap cleanup EXIT INT TERM
 ip netns add "$ns" 2>/dev/null || skip "this system does not allow network namespaces here"
 if ! ip netns exec "$ns" true 2>/dev/null; then
@@ -114,6 +119,43 @@ names=$(grep -oE '^ +[0-9]+\. [a-z0-9]+' <<<"$explain" | awk '{print $2}' | past
 check "--explain lists the adapters in order" "zkbr zktap0" "$names"
 check "--explain says none is a hardware device" 2 \
   "$(grep -c 'Hardware-Ger'$'\xc3\xa4''t: nein' <<<"$explain" || true)"
+
+# spoiled SETUP [ARGS...]: zkmachid in the namespace after the shell commands SETUP, whose
+# mounts stay private to this one run; sets status, out and err.
+spoiled() {
+  local setup=$1
+  shift
+  status=0
+  out=$(LC_ALL=C.UTF-8 in_ns sh -c "$setup"' && exec "$0" "$@"' "$zkmachid" "$@" \
+    2>"$work/err") || status=$?
+  err=$(<"$work/err")
+}
+
+# An adapter that is there but cannot be read is an error that names it, never the next
+# adapter's ID. Root reads any file whatever its mode, so a FIFO bound over the first
+# adapter's address stands for an unreadable one (a reader that waited on it would hang).
+mkfifo "$work/fifo"
+unreadable_address="mount --bind $work/fifo /sys/class/net/zkbr/address"
+spoiled "$unreadable_address"
+check "unreadable address: status 1" 1 "$status"
+check "unreadable address: nothing on stdout" "" "$out"
+check "unreadable address: the reason names the adapter" \
+  "Netzwerkadapter zkbr: Hardwareadresse nicht lesbar (Zugriff verweigert)." \
+  "$(tail -n 1 <<<"$err")"
+spoiled "$unreadable_address" --explain
+check "unreadable address: --explain shows it" 1 \
+  "$(grep -c '^    Netzwerkadapter zkbr: Hardwareadresse nicht lesbar' <<<"$out" || true)"
+check "unreadable address: --explain lists no other adapter" 0 \
+  "$(grep -c zktap0 <<<"$out" || true)"
+check "unreadable address: --explain ends without an ID" "Maschinenkennung: (leer)" \
+  "$(tail -n 1 <<<"$out")"
+
+# A list of adapters that cannot be read is an error too, not the drive's number alone.
+spoiled "mount -t tmpfs zk /sys/class && touch /sys/class/net"
+check "unreadable list: status 1" 1 "$status"
+check "unreadable list: nothing on stdout" "" "$out"
+check "unreadable list: the reason names the list" \
+  "Die Liste der Netzwerkadapter ist nicht lesbar (nicht vorhanden)." "$(tail -n 1 <<<"$err")"
 
 ((failures == 0)) || exit 1
 echo "all namespace checks passed"

@@ -46,6 +46,12 @@ TEST(ConvertFormula, CommandsBecomePlainText) {
       {" \\Delta x", {"Dx"}},
       {"\\Delta x", {"D x"}},
       {"a \\ast b\\ast c", {"a*b* c"}},
+      // Each replacement takes the last occurrence: of two blank-framed commands sharing
+      // a blank, the later one takes it and the earlier keeps the blank in front.
+      {"x \\Delta \\Delta y", {"x DDy"}},
+      {"a \\ast \\ast b", {"a **b"}},
+      {" \\ast \\ast ", {" **"}},
+      {"x \\Delta \\Delta \\Delta y", {"xDDDy"}},
       {"\\bf Summe", {" Summe"}},
       {"x=2 \\sqrt{y}", {"x=2  sqrt(y)"}},
       {"x=2\t\\sqrt{y}", {"x=2  sqrt(y)"}},

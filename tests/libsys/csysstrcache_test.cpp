@@ -23,6 +23,8 @@ class CountingHeap {
  public:
   CountingHeap() {
     allocs = reallocs = frees = 0;
+    lastBlock = lastAnswer = nullptr;
+    lastSize = 0;
     setAllocHooks(alloc, realloc, release);
   }
   ~CountingHeap() { setAllocHooks(nullptr, nullptr, nullptr); }
@@ -32,6 +34,10 @@ class CountingHeap {
   static inline int allocs = 0;
   static inline int reallocs = 0;
   static inline int frees = 0;
+  // The latest reallocation: the block handed in, the size asked for, the block answered.
+  static inline void* lastBlock = nullptr;
+  static inline std::size_t lastSize = 0;
+  static inline void* lastAnswer = nullptr;
 
  private:
   static void* alloc(std::size_t size) {
@@ -40,7 +46,10 @@ class CountingHeap {
   }
   static void* realloc(void* block, std::size_t size) {
     ++reallocs;
-    return std::realloc(block, size);
+    lastBlock = block;
+    lastSize = size;
+    lastAnswer = std::realloc(block, size);
+    return lastAnswer;
   }
   static void release(void* block) {
     ++frees;
@@ -67,8 +76,15 @@ TEST_F(StringCache, ReleasedBufferIsReusedBySameSizedString) {
   }
   EXPECT_EQ(stringBufferCacheSlot(0).block, first);
   EXPECT_EQ(stringBufferCacheSlot(0).capacity, 56u);
+  CountingHeap heap;
   const String again(forty.c_str());
-  EXPECT_EQ(again.c_str(), first);
+  // The block goes through the reallocation to the size asked for even when it has that
+  // size already: the allocator sees every block that leaves the cache.
+  EXPECT_EQ(CountingHeap::allocs, 0);
+  EXPECT_EQ(CountingHeap::reallocs, 1);
+  EXPECT_EQ(CountingHeap::lastBlock, first);
+  EXPECT_EQ(CountingHeap::lastSize, 56u);
+  EXPECT_EQ(again.c_str(), CountingHeap::lastAnswer);
   EXPECT_EQ(usedSlots(), 0);
 }
 
@@ -136,27 +152,38 @@ TEST_F(StringCache, FullCacheOfSmallerBlocksLeavesLargerRequestsToTheHeap) {
   expectCacheAsBefore(0, "after its release");
 
   // The largest block is taken; the next largest then still serves a request of its size,
-  // and a request between the two goes to the heap.
-  EXPECT_EQ(takeStringBuffer(46), before[29].block);
+  // and a request between the two goes to the heap. Every block taken from the cache is
+  // reallocated to the size asked for, also when it has that size already.
+  char* largest = takeStringBuffer(46);
+  EXPECT_EQ(CountingHeap::lastBlock, before[29].block);
+  EXPECT_EQ(CountingHeap::lastSize, 46u);
+  EXPECT_EQ(largest, CountingHeap::lastAnswer);
   EXPECT_EQ(stringBufferCacheSlot(29).block, nullptr);
   char* next = takeStringBuffer(45);
-  EXPECT_EQ(next, before[28].block);
+  EXPECT_EQ(CountingHeap::lastBlock, before[28].block);
+  EXPECT_EQ(next, CountingHeap::lastAnswer);
   EXPECT_EQ(stringBufferCacheSlot(28).block, nullptr);
   char* between = takeStringBuffer(46);
   EXPECT_EQ(CountingHeap::allocs, 2);
-  EXPECT_EQ(CountingHeap::reallocs, 0);
+  EXPECT_EQ(CountingHeap::reallocs, 2);
   EXPECT_EQ(usedSlots(), StringBufferCacheSlots - 2);
-  EXPECT_EQ(takeStringBuffer(30), before[13].block) << "the first block that fits";
+  char* firstFit = takeStringBuffer(30);
+  EXPECT_EQ(CountingHeap::lastBlock, before[13].block) << "the first block that fits";
+  EXPECT_EQ(CountingHeap::lastSize, 30u);
+  EXPECT_EQ(firstFit, CountingHeap::lastAnswer);
   EXPECT_EQ(CountingHeap::allocs, 2);
+  EXPECT_EQ(CountingHeap::reallocs, 3);
 
   // Released blocks fill the first free slots again and serve the next requests.
   giveBackStringBuffer(between, 46);
   giveBackStringBuffer(next, 45);
   EXPECT_EQ(stringBufferCacheSlot(13).block, between);
   EXPECT_EQ(stringBufferCacheSlot(28).block, next);
-  EXPECT_EQ(takeStringBuffer(46), between);
+  char* again = takeStringBuffer(46);
+  EXPECT_EQ(CountingHeap::lastBlock, between);
+  EXPECT_EQ(again, CountingHeap::lastAnswer);
   EXPECT_EQ(CountingHeap::allocs, 2);
-  sysFree(before[29].block);
-  sysFree(before[13].block);
-  sysFree(between);
+  sysFree(largest);
+  sysFree(firstFit);
+  sysFree(again);
 }

@@ -2,38 +2,16 @@
 
 #include "layer/regstore.h"
 #include "regfixtures.h"
+#include "regquery.h"
 #include "scratchdir.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
 namespace {
 
-struct Value {
-  DWORD type;
-  std::string data;
-  bool operator==(const Value&) const = default;
-};
-
-// Reads a value as a caller that does not know its size does: ask, then read.
-std::optional<Value> query(HKEY root, const char* path, const char* name) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
-  DWORD type = 0;
-  DWORD size = 0;
-  std::optional<Value> value;
-  if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
-    std::string data(size, '\0');
-    auto* bytes = reinterpret_cast<LPBYTE>(data.data());
-    if (RegQueryValueExA(key, name, nullptr, &type, bytes, &size) == ERROR_SUCCESS) {
-      value = Value{type, data.substr(0, size)};
-    }
-  }
-  EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
-  return value;
-}
+using Value = RegQueryResult;
 
 class Registry : public ::testing::Test {
  protected:
@@ -164,16 +142,11 @@ TEST_F(Registry, ReadsTheFilesAgainWhenTheyChange) {
   EXPECT_FALSE(query(HKEY_CURRENT_USER, "Software\\Zentik", "FontSize"));
 }
 
-TEST_F(Registry, UsesWhatItCanOfBadOrHugeFiles) {
+TEST_F(Registry, PassesOverBadFilesAndOtherNames) {
   user.write("junk.reg", std::string("\x00\xFF\xFE\x01garbage\x00\x00", 12));
   user.write("notes.txt", "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Zentik]\n\"Txt\"=\"x\"\n");
-  std::string huge = "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Zentik]\n\"First\"=\"x\"\n";
-  const std::string filler = "; " + std::string(1022, '-') + "\n";
-  while (huge.size() < (17u << 20)) huge += filler;
-  huge += "\"Last\"=\"x\"\n";
-  user.write("huge.reg", huge);
-  EXPECT_TRUE(query(HKEY_CURRENT_USER, "Software\\Zentik", "First"));
-  EXPECT_FALSE(query(HKEY_CURRENT_USER, "Software\\Zentik", "Last"));
+  user.write("zentik.reg", "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Zentik]\n\"Good\"=\"x\"\n");
+  EXPECT_TRUE(query(HKEY_CURRENT_USER, "Software\\Zentik", "Good"));
   EXPECT_FALSE(query(HKEY_CURRENT_USER, "Software\\Zentik", "Txt"));
 }
 

@@ -37,6 +37,10 @@ class FakeMachineFacts : public IMachineFacts {
   // From the query with this number on, newcomer is listed too (it appeared in between).
   int growingQuery = 0;
   AdapterFact newcomer = makeAdapter("late0", 99, false, {2, 0, 0, 0, 0, 0x99});
+  // Entries that exist but cannot be read: while there are any, every query answers as the
+  // system's source does (the list's error when the list is among them, else
+  // ERROR_INVALID_DATA) and lists no adapter.
+  std::vector<UnreadableAdapter> unreadable;
   std::optional<VolumeFact> volume;
   int queries = 0;
   ScopedMachineFacts installed{*this};
@@ -45,8 +49,15 @@ class FakeMachineFacts : public IMachineFacts {
     volume = VolumeFact{sectorsPerCluster, 512, 0, totalClusters};
   }
 
-  DWORD adapters(std::vector<AdapterFact>& out) override {
+  DWORD adapters(std::vector<AdapterFact>& out,
+                 std::vector<UnreadableAdapter>& failures) override {
     ++queries;
+    out.clear();
+    failures = unreadable;
+    if (!failures.empty()) {
+      return failures.front().part == ADAPTER_PART_LIST ? failures.front().error
+                                                        : ERROR_INVALID_DATA;
+    }
     if (queries == failingQuery) return failWith;
     out = list;
     if (growingQuery != 0 && queries >= growingQuery) out.push_back(newcomer);

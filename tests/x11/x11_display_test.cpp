@@ -32,17 +32,23 @@ TEST(X11Connect, WithoutAServerThereIsAGermanReasonAndNoConnection) {
   }
 }
 
-TEST_F(X11Test, TheScaleComesFromXftDpiAndDividesTheScreen) {
-  const char resources[] = "Xft.dpi:\t192\n";
-  XChangeProperty(peer(), DefaultRootWindow(peer()), XA_RESOURCE_MANAGER, XA_STRING, 8,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(resources),
-                  sizeof resources - 1);
-  XSync(peer(), False);
+// A connection opened while the root window holds these resources, as xrdb leaves them.
+std::unique_ptr<X11Connection> connectionWithResources(Display* peer, const std::string& text) {
+  XChangeProperty(peer, DefaultRootWindow(peer), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
+                  static_cast<int>(text.size()));
+  XSync(peer, False);
   std::string problem;
-  std::unique_ptr<X11Connection> scaled = X11Connection::open(problem);
-  XDeleteProperty(peer(), DefaultRootWindow(peer()), XA_RESOURCE_MANAGER);
-  XSync(peer(), False);
-  ASSERT_NE(scaled, nullptr) << problem;
+  std::unique_ptr<X11Connection> connection = X11Connection::open(problem);
+  XDeleteProperty(peer, DefaultRootWindow(peer), XA_RESOURCE_MANAGER);
+  XSync(peer, False);
+  EXPECT_NE(connection, nullptr) << problem;
+  return connection;
+}
+
+TEST_F(X11Test, TheScaleComesFromXftDpiAndDividesTheScreen) {
+  std::unique_ptr<X11Connection> scaled = connectionWithResources(peer(), "Xft.dpi:\t192\n");
+  ASSERT_NE(scaled, nullptr);
   EXPECT_EQ(scaled->scale(), 2);
   EXPECT_EQ(scaled->monitorWidth(), 1920);
   EXPECT_FALSE(scaled->windowManager());
@@ -52,6 +58,40 @@ TEST_F(X11Test, TheScaleComesFromXftDpiAndDividesTheScreen) {
   // Without a window manager the window is its frame.
   EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 0);
   EXPECT_EQ(GetSystemMetrics(SM_CXFIXEDFRAME), 0);
+}
+
+// Resolutions no screen has: the scale stays one that leaves the screen room for a dialog,
+// and a dialog-sized window shows at a size that fits the screen.
+TEST_F(X11Test, AnAbsurdXftDpiKeepsWindowsOnTheScreen) {
+  const std::pair<const char*, int> cases[] = {
+      {"Xft.dpi:\t96000\n", 1}, {"Xft.dpi:\t1e12\n", 1}, {"Xft.dpi:\t960\n", 2}};
+  for (const auto& [resources, scale] : cases) {
+    std::unique_ptr<X11Connection> connection = connectionWithResources(peer(), resources);
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(connection->scale(), scale) << resources;
+  }
+
+  std::unique_ptr<X11Connection> connection = connectionWithResources(peer(), "Xft.dpi:\t96000\n");
+  ASSERT_NE(connection, nullptr);
+  X11Display absurd(std::move(connection));
+  EXPECT_EQ(absurd.systemMetric(SM_CXSCREEN), 1920);
+  EXPECT_EQ(absurd.systemMetric(SM_CYSCREEN), 1080);
+  HWND window = CreateWindowExA(0, "ZkX11Test", "Maschinenkennung auslesen", DialogStyle, 720,
+                                444, 480, 192, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  ShowWindow(window, SW_SHOW);
+  absurd.windowChanged(window);
+  absurd.flush();
+  const Window x = absurd.xWindowOf(window);
+  ASSERT_NE(x, None);
+  XWindowAttributes attributes{};
+  ASSERT_TRUE(XGetWindowAttributes(peer(), x, &attributes));
+  EXPECT_EQ(attributes.x, 720);
+  EXPECT_EQ(attributes.y, 444);
+  EXPECT_EQ(attributes.width, 480);
+  EXPECT_EQ(attributes.height, 192);
+  DestroyWindow(window);
+  absurd.windowChanged(window);
 }
 
 TEST_F(X11Test, ArialAndTheInterfaceFacesMeasureLikeArial) {

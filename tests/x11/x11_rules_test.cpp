@@ -11,6 +11,8 @@
 
 #include <X11/keysym.h>
 
+#include <limits>
+
 namespace {
 
 TEST(X11Keys, KeysymsMapToTheVirtualKeysOfTheirPlaceOnTheLayout) {
@@ -59,10 +61,34 @@ TEST(X11Keys, KeysymsMapToTheVirtualKeysOfTheirPlaceOnTheLayout) {
   }
 }
 
-TEST(X11Scale, TheFactorIsTheRoundedDpiOver96AndAtLeastOne) {
-  const std::pair<double, int> cases[] = {{0, 1},   {-10, 1}, {72, 1},  {96, 1},  {120, 1},
-                                          {143, 1}, {144, 2}, {192, 2}, {240, 3}, {288, 3}};
-  for (const auto& [dpi, scale] : cases) EXPECT_EQ(scaleForDpi(dpi), scale) << dpi;
+TEST(X11Scale, XftDpiOutsideASaneRangeCountsAs96) {
+  const std::pair<const char*, double> cases[] = {
+      {"96", 96},         {"192", 192},    {"144.5", 144.5}, {" 120\t", 120}, {"48", 48},
+      {"960", 960},       {"1.92e2", 192}, {"", 96},         {"   ", 96},     {"47.9", 96},
+      {"960.5", 96},      {"96000", 96},   {"1e12", 96},     {"1e400", 96},  {"-192", 96},
+      {"0", 96},          {"nan", 96},     {"inf", 96},      {"-inf", 96},   {"96dpi", 96},
+      {"9 6", 96},        {"0x60", 96},    {"abc", 96},
+  };
+  for (const auto& [text, dpi] : cases) EXPECT_EQ(dpiFromResource(text), dpi) << '"' << text << '"';
+}
+
+TEST(X11Scale, TheFactorIsTheRoundedDpiOver96AndLeavesRoomForADialog) {
+  struct Case {
+    double dpi;
+    int width, height;
+    int scale;
+  };
+  const Case cases[] = {
+      {96, 1920, 1080, 1},   {143, 1920, 1080, 1},  {144, 1920, 1080, 2}, {192, 1920, 1080, 2},
+      {288, 3840, 2160, 3},  {960, 7680, 4320, 9},  {288, 1920, 1080, 2}, {960, 1920, 1080, 2},
+      {192, 1024, 768, 1},   {192, 640, 480, 1},    {192, 320, 200, 1},   {192, 0, 0, 1},
+      {96000, 3840, 2160, 1}, {1e12, 1920, 1080, 1}, {-1, 1920, 1080, 1},
+      {std::numeric_limits<double>::quiet_NaN(), 1920, 1080, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(scaleFor(c.dpi, c.width, c.height), c.scale)
+        << c.dpi << " dpi on " << c.width << " x " << c.height;
+  }
 }
 
 TEST(X11Names, ClassTitleAndIconValues) {

@@ -3,7 +3,7 @@
 // only through the Windows-shaped calls. Tests install a source of their own.
 #pragma once
 
-#include "win32/types.h"
+#include "win32/adapters.h"
 
 #include <string>
 #include <vector>
@@ -13,6 +13,13 @@ struct AdapterFact {
   DWORD index = 0;
   bool hardwareBacked = false;
   std::vector<BYTE> address;  // as the system reports it, of any length
+};
+
+// Something of the adapter list that exists but could not be read.
+struct UnreadableAdapter {
+  std::string name;                // the adapter's name; empty for the list itself
+  DWORD part = ADAPTER_PART_LIST;  // ADAPTER_PART_...
+  DWORD error = ERROR_INVALID_DATA;
 };
 
 struct VolumeFact {
@@ -25,9 +32,12 @@ struct VolumeFact {
 class IMachineFacts {
  public:
   virtual ~IMachineFacts() = default;
-  // Fills list with the adapters in the order GetAdaptersInfo reports them. ERROR_SUCCESS,
-  // or the error that GetAdaptersInfo is to answer.
-  virtual DWORD adapters(std::vector<AdapterFact>& list) = 0;
+  // Fills list with the adapters in the order GetAdaptersInfo reports them, and unreadable
+  // with what exists but could not be read (the list itself first, then by name).
+  // ERROR_SUCCESS, or the error that GetAdaptersInfo is to answer; an error whenever
+  // unreadable is not empty.
+  virtual DWORD adapters(std::vector<AdapterFact>& list,
+                         std::vector<UnreadableAdapter>& unreadable) = 0;
   // The geometry of the system volume; false when it cannot be read.
   virtual bool systemVolume(VolumeFact& volume) = 0;
 };
@@ -38,7 +48,8 @@ class SystemMachineFacts : public IMachineFacts {
  public:
   explicit SystemMachineFacts(std::string netClassDir = "/sys/class/net",
                               std::string volumeRoot = "/");
-  DWORD adapters(std::vector<AdapterFact>& list) override;
+  DWORD adapters(std::vector<AdapterFact>& list,
+                 std::vector<UnreadableAdapter>& unreadable) override;
   bool systemVolume(VolumeFact& volume) override;
 
  private:

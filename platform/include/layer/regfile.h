@@ -42,4 +42,23 @@ struct RegFileKey {
 // What cannot be read is left out: a file with another header gives nothing, a section
 // with an unknown root or a malformed header gives none of its values, a malformed or
 // truncated value line gives nothing, and the rest of the file is read on.
+//
+// The reader checks the syntax only; how deep a key is or how many a file holds is for
+// the one who stores them to judge (see RegTree::addFile). Besides the decoded text it
+// holds only the line or value it is reading, so its memory does not grow with the file.
+class RegFileVisitor {
+ public:
+  // A key section; the values up to the next one belong to it. False stops the reading.
+  virtual bool key(unsigned root, std::string_view path) = 0;
+  // A value of the last key given. False stops the reading.
+  virtual bool value(std::string_view name, RegValue value) = 0;
+
+ protected:
+  ~RegFileVisitor() = default;
+};
+
+// Hands the keys and values of a file to the visitor in file order.
+void readRegFile(std::string_view bytes, RegFileVisitor& visitor);
+
+// Everything readRegFile finds, collected.
 std::vector<RegFileKey> parseRegFile(std::string_view bytes);

@@ -6,15 +6,25 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 namespace {
 
 // How long the window manager may take to announce its frame.
 constexpr int FrameExtentsWaitMs = 300;
+
+// The resolutions that Xft.dpi may sensibly name, and what stands in for any other.
+constexpr double DefaultDpi = 96;
+constexpr double MinimumDpi = 48;
+constexpr double MaximumDpi = 960;
+// The smallest screen, in the layer's pixels, that a scale may leave.
+constexpr int MinimumScreenWidth = 640;
+constexpr int MinimumScreenHeight = 480;
 
 // Requests can race with other clients (a requestor's window that vanished, a window
 // manager that went away); such errors are not the program's, and Xlib's default would
@@ -91,9 +101,24 @@ std::string resource(XrmDatabase database, const char* name, const char* classNa
 
 }  // namespace
 
-int scaleForDpi(double dpi) {
-  if (!(dpi > 0)) return 1;
-  return std::max(1, static_cast<int>(std::lround(dpi / 96.0)));
+double dpiFromResource(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  const std::size_t last = text.find_last_not_of(" \t");
+  double dpi = 0;
+  if (first != std::string::npos) {
+    const char* end = text.data() + last + 1;
+    const auto [stop, error] = std::from_chars(text.data() + first, end, dpi);
+    if (error != std::errc() || stop != end) dpi = 0;
+  }
+  return std::isfinite(dpi) && dpi >= MinimumDpi && dpi <= MaximumDpi ? dpi : DefaultDpi;
+}
+
+int scaleFor(double dpi, int monitorWidth, int monitorHeight) {
+  if (!(dpi >= MinimumDpi && dpi <= MaximumDpi)) dpi = DefaultDpi;
+  const int wanted = std::max(1, static_cast<int>(std::lround(dpi / DefaultDpi)));
+  const int fitting =
+      std::max(1, std::min(monitorWidth / MinimumScreenWidth, monitorHeight / MinimumScreenHeight));
+  return std::min(wanted, fitting);
 }
 
 std::unique_ptr<X11Connection> X11Connection::open(std::string& problem) {
@@ -121,8 +146,8 @@ X11Connection::X11Connection(Display* display)
       colormap_(DefaultColormap(display, screen_)),
       depth_(DefaultDepth(display, screen_)),
       atoms_(internAtoms(display)) {
-  readResources();
   findPrimaryMonitor();
+  readResources();  // the scale must leave the monitor room for a dialog
   findWindowManager();
   if (windowManager_) askFrameExtents();
 }
@@ -138,8 +163,8 @@ void X11Connection::readResources() {
   XrmInitialize();
   const char* text = XResourceManagerString(display_);
   XrmDatabase database = text != nullptr ? XrmGetStringDatabase(text) : nullptr;
-  const std::string dpi = resource(database, "Xft.dpi", "Xft.Dpi");
-  scale_ = scaleForDpi(dpi.empty() ? 0.0 : std::atof(dpi.c_str()));
+  const double dpi = dpiFromResource(resource(database, "Xft.dpi", "Xft.Dpi"));
+  scale_ = scaleFor(dpi, monitorWidth_, monitorHeight_);
   const std::string clickTime = resource(database, "zk.multiClickTime", "Zk.MultiClickTime");
   if (const int ms = std::atoi(clickTime.c_str()); ms > 0) doubleClickTime_ = ms;
   if (database != nullptr) XrmDestroyDatabase(database);

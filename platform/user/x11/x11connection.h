@@ -8,9 +8,15 @@
 #include <memory>
 #include <string>
 
-// The integer factor between the layer's 96-dpi pixels and the screen's for a resolution
-// in dots per inch (Xft.dpi): round(dpi / 96), at least 1; 1 when dpi is unknown (<= 0).
-int scaleForDpi(double dpi);
+// The resolution that an Xft.dpi resource's text gives: a finite number from 48 to 960 dots
+// per inch, blanks around it allowed; 96 for anything else (missing, not a number, absurd),
+// so that a broken resource can never blow windows up beyond any screen.
+double dpiFromResource(const std::string& text);
+
+// The integer factor between the layer's 96-dpi pixels and the screen's: round(dpi / 96), at
+// least 1, and at most what leaves a monitor of monitorWidth x monitorHeight pixels at least
+// 640 x 480 of the layer's pixels, so that a dialog always fits on it.
+int scaleFor(double dpi, int monitorWidth, int monitorHeight);
 
 struct X11Atoms {
   Atom wmProtocols;
