@@ -2,7 +2,9 @@
 //
 // Exit status: 0 after the dialog, whatever the user chose, and when another copy runs
 // already; 1 when there is no display to show the dialog on (a hint then names the
-// command-line tool); 3 after a fatal error; 255 without an application object.
+// command-line tool); 2 when the single-instance guard could not be made (the box "Error
+// creating mapping"; standard error names the directory in the way); 3 after a fatal
+// error; 255 without an application object.
 #include "app/cmain.h"
 #include "app/cmdconsole.h"
 #include "libwin/cwinstartup.h"

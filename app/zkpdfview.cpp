@@ -5,24 +5,37 @@
 // until it has been idle for ZKPDFVIEW_IDLE_SECONDS (default 60) seconds, and shows every
 // document it is asked to open in the desktop's default PDF application at the named
 // destination asked for. With a document as its argument it shows that document at once.
-// Exit status 0, or 1 when the document or the service could not be served.
+// Exit status 0, or 1 when the document or the service could not be served; a German
+// message on standard error then says why.
 #include "app/pdfviewdesktop.h"
 #include "app/pdfviewsession.h"
 #include "layer/codepage.h"
 #include "layer/ddeserver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace {
 
-constexpr int DefaultIdleSeconds = 60;
+constexpr long DefaultIdleSeconds = 60;
+constexpr long LongestIdleSeconds = 24 * 3600;
 
 int idleMilliseconds() {
   const char* text = std::getenv("ZKPDFVIEW_IDLE_SECONDS");
-  const int seconds = text != nullptr ? std::atoi(text) : 0;
-  return (seconds > 0 ? seconds : DefaultIdleSeconds) * 1000;
+  const long seconds = text != nullptr ? std::strtol(text, nullptr, 10) : 0;
+  return static_cast<int>(
+      (seconds > 0 ? std::min(seconds, LongestIdleSeconds) : DefaultIdleSeconds) * 1000);
+}
+
+// Writes "zkpdfview: " and a German message (code page 1252) as a line on standard error.
+void complain(const std::string& message) {
+  std::fputs(utf8FromCp1252("zkpdfview: " + message + "\n").c_str(), stderr);
+}
+
+bool showDocument(const std::string& document, const std::string& destination) {
+  return showOnDesktop(document, destination);
 }
 
 class BridgeHandler : public DdeServerHandler {
@@ -32,7 +45,7 @@ class BridgeHandler : public DdeServerHandler {
   }
   void conversationEnded() override { session.flush(); }
 
-  PdfViewSession session{showOnDesktop};
+  PdfViewSession session{showDocument};
 };
 
 int serve() {
@@ -42,8 +55,7 @@ int serve() {
   if (server == nullptr) {
     // Another bridge of this user serves already: the help request is in its hands.
     if (why == "busy") return 0;
-    const std::string message = "zkpdfview: DDE-Dienst nicht verf\xFCgbar: " + why + "\n";
-    std::fputs(utf8FromCp1252(message).c_str(), stderr);
+    complain("DDE-Dienst nicht verf\xFCgbar: " + why);
     return 1;
   }
   server->serve(idleMilliseconds());
@@ -55,11 +67,14 @@ int serve() {
 
 int main(int argc, char** argv) {
   if (argc > 2) {
-    std::fprintf(stderr, "Aufruf: zkpdfview [PDF-Datei]\n");
+    std::fputs("Aufruf: zkpdfview [PDF-Datei]\n", stderr);
     return 1;
   }
   if (argc == 2) {
-    return showArgumentOnDesktop(argv[1]) ? 0 : 1;
+    std::string why;
+    if (showArgumentOnDesktop(argv[1], &why)) return 0;
+    complain(why);
+    return 1;
   }
   return serve();
 }

@@ -28,20 +28,24 @@ String instanceMappingName(const String& programPath) {
   return name;
 }
 
-bool checkSingleInstance(const String& programPath, HANDLE* mappingHandle) {
+InstanceCheck runSingleInstanceCheck(const String& programPath, HANDLE* mappingHandle) {
   const String name = instanceMappingName(programPath);
   const HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READONLY, 0,
                                             MappingSize, name.c_str());
   setHandle(mappingHandle, mapping);
   if (mapping == nullptr) {
     MessageBoxA(nullptr, "Error creating mapping", "Test", 0);
-    return true;
+    return InstanceCheck::Failed;
   }
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
-    errStream << CSysSentence("Programm l\xE4uft schon") << endMsg;
     CloseHandle(mapping);
     setHandle(mappingHandle, nullptr);
-    return true;
+    errStream << CSysSentence("Programm l\xE4uft schon") << endMsg;
+    return InstanceCheck::OtherRunning;
   }
-  return false;
+  return InstanceCheck::First;
+}
+
+bool checkSingleInstance(const String& programPath, HANDLE* mappingHandle) {
+  return runSingleInstanceCheck(programPath, mappingHandle) != InstanceCheck::First;
 }

@@ -15,8 +15,19 @@
 // gives "ZKGETMACHID".
 String instanceMappingName(const String& programPath);
 
-// False when this is the first copy: the mapping stays open until the process ends, and
-// its handle goes to *mappingHandle when mappingHandle is not null. True when another copy
-// runs, after "Programm l\xE4uft schon" on the error stream, or when the mapping cannot be
-// made, after a box "Error creating mapping"; *mappingHandle is then null.
+// What the check found.
+enum class InstanceCheck {
+  First,         // this is the first copy; the mapping stays open until the process ends
+  OtherRunning,  // another copy runs: "Programm l\xE4uft schon" was said
+  Failed,        // the mapping could not be made: the box "Error creating mapping" was shown
+};
+
+// Runs the check and says what it found. The first copy's handle goes to *mappingHandle
+// when mappingHandle is not null; otherwise *mappingHandle is null. A copy that finds
+// another running closes its own handle before it says so: while its error box is up it
+// must not be what keeps the next copy out once the first has ended.
+InstanceCheck runSingleInstanceCheck(const String& programPath, HANDLE* mappingHandle);
+
+// False when this is the first copy; true when another copy runs or the mapping cannot be
+// made, as runSingleInstanceCheck found.
 bool checkSingleInstance(const String& programPath, HANDLE* mappingHandle);

@@ -122,7 +122,14 @@ int startUp(HINSTANCE instance, const char* commandLine) {
   readFontSize();
 
   HANDLE mapping = nullptr;
-  if (checkSingleInstance(application->programPath, &mapping)) return 0;
+  switch (runSingleInstanceCheck(application->programPath, &mapping)) {
+    case InstanceCheck::First:
+      break;
+    case InstanceCheck::OtherRunning:
+      return 0;
+    case InstanceCheck::Failed:
+      return StartUpNotRun;
+  }
 
   application->instance = instance;
   application->commandLine = commandLine;

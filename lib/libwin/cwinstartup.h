@@ -19,12 +19,18 @@
 //  5. a FontSize value of 1 to 72 below HKEY_CURRENT_USER\software\zentik becomes the font
 //     size; anything else keeps the default;
 //  6. when another copy of the program runs, the single-instance check has said so: 0;
+//     when the check could not make its mapping, it has shown its box: StartUpNotRun, since
+//     the program did not run;
 //  7. the instance and the command line go to the application object;
 //  8. Run(); an exception out of it calls EmergencyExit and ends the process through the
 //     fatal application exit ("Fataler Fehler (EXCEPTION_BREAK) ! " and the message, or
 //     "Fataler Fehler (unhandled Exception) !"), without running destructors;
 //  9. 0. The single-instance guard is held until the process ends.
 int startUp(HINSTANCE instance, const char* commandLine);
+
+// The exit code of a program that start-up could not run because its single-instance
+// guard could not be made (nobody can tell whether another copy runs).
+constexpr int StartUpNotRun = 2;
 
 // The command line Windows hands a program started with these arguments, without the
 // program name and the blanks after it: the arguments joined by one blank, each quoted

@@ -111,11 +111,8 @@ std::optional<std::string> receivePacket(int fd, int milliseconds, bool& timedOu
     timedOut = true;
     return std::nullopt;
   }
-  std::string packet(DdeMaxPacket, '\0');
-  const ssize_t got = recv(fd, packet.data(), packet.size(), 0);
-  if (got <= 0) return std::nullopt;
-  packet.resize(static_cast<std::size_t>(got));
-  return packet;
+  bool wouldBlock = false;
+  return ddeReceivePacket(fd, wouldBlock);
 }
 
 // Opens the conversation on the server's socket; the socket or -1.
@@ -126,13 +123,11 @@ int openConversation(const std::string& service, const std::string& topic) {
   if (!ownSocketFile(path)) return -1;
   const int fd = connectedSocket(path);
   if (fd < 0) return -1;
-  std::string hello = "C" + service;
-  hello += '\0';
-  hello += topic;
   bool timedOut = false;
-  const std::optional<std::string> answer =
-      sendPacket(fd, hello) ? receivePacket(fd, ConnectPatience, timedOut) : std::nullopt;
-  if (!answer || *answer != "A") {
+  const std::optional<std::string> answer = sendPacket(fd, ddeHelloPacket(service, topic))
+                                                ? receivePacket(fd, ConnectPatience, timedOut)
+                                                : std::nullopt;
+  if (!answer || ddeReadAnswer(*answer) != true) {
     close(fd);
     return -1;
   }
@@ -175,8 +170,9 @@ UINT awaitAck(std::uintptr_t key, std::uint32_t serial, DWORD timeout) {
       serverEnded(key);
       return DMLERR_NO_CONV_ESTABLISHED;
     }
-    if (packet->size() != 5 || ddeSerialOf(*packet) != serial) continue;
-    return (*packet)[0] == 'A' ? DMLERR_NO_ERROR : DMLERR_NOTPROCESSED;
+    const std::optional<DdeAck> ack = ddeReadAck(*packet);
+    if (!ack || ack->serial != serial) continue;
+    return ack->positive ? DMLERR_NO_ERROR : DMLERR_NOTPROCESSED;
   }
 }
 

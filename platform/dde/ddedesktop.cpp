@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -69,27 +70,24 @@ std::vector<std::string> mimeappsFiles() {
   return files;
 }
 
-// The value of key in section of an ini-style file; nothing when either is missing.
+// A desktop file or list is a few kilobytes; reading stops here whatever lies beyond.
+constexpr std::size_t MaxFileBytes = 1 << 20;
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text;
+  char chunk[16384];
+  while (in && text.size() < MaxFileBytes) {
+    in.read(chunk,
+            static_cast<std::streamsize>(std::min(sizeof chunk, MaxFileBytes - text.size())));
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+  }
+  return text;
+}
+
 std::optional<std::string> iniValue(const std::string& path, const std::string& section,
                                     const std::string& key) {
-  std::ifstream in(path);
-  std::string line;
-  bool inSection = false;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line[0] == '[') {
-      inSection = line == "[" + section + "]";
-      continue;
-    }
-    const std::size_t equals = line.find('=');
-    if (!inSection || equals == std::string::npos) continue;
-    std::string name = line.substr(0, equals);
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    if (name != key) continue;
-    const std::size_t start = line.find_first_not_of(' ', equals + 1);
-    return start == std::string::npos ? std::string() : line.substr(start);
-  }
-  return std::nullopt;
+  return desktopEntryValue(fileText(path), section, key);
 }
 
 std::string baseName(const std::string& path) {
@@ -99,6 +97,7 @@ std::string baseName(const std::string& path) {
 
 // The command of a desktop file id, when its file can be read and may be shown.
 std::vector<std::string> commandOf(const std::string& id, const std::string& skip) {
+  if (!desktopIdIsSafe(id)) return {};
   for (const std::string& dir : dataDirs()) {
     const std::string path = dir + "/applications/" + id;
     const std::optional<std::string> exec = iniValue(path, "Desktop Entry", "Exec");
@@ -135,6 +134,40 @@ std::vector<std::string> desktopPdfViewer(const std::string& skip) {
   std::vector<std::string> caches;
   for (const std::string& dir : dataDirs()) caches.push_back(dir + "/applications/mimeinfo.cache");
   return firstCommand(caches, "MIME Cache", skip);
+}
+
+std::optional<std::string> desktopEntryValue(std::string_view text, std::string_view section,
+                                             std::string_view key) {
+  bool inSection = false;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && line[0] == '[') {
+      inSection = line.size() == section.size() + 2 && line.back() == ']' &&
+                  line.substr(1, section.size()) == section;
+      continue;
+    }
+    const std::size_t equals = line.find('=');
+    if (!inSection || equals == std::string_view::npos) continue;
+    std::string_view name = line.substr(0, equals);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    if (name != key) continue;
+    const std::size_t start = line.find_first_not_of(' ', equals + 1);
+    return std::string(start == std::string_view::npos ? std::string_view() : line.substr(start));
+  }
+  return std::nullopt;
+}
+
+bool desktopIdIsSafe(std::string_view id) {
+  constexpr std::string_view Suffix = ".desktop";
+  if (id.size() <= Suffix.size() || id.substr(id.size() - Suffix.size()) != Suffix) return false;
+  for (char c : id) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) return false;
+  }
+  return true;
 }
 
 std::vector<std::string> desktopExecWords(const std::string& exec) {

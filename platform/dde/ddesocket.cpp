@@ -52,11 +52,11 @@ void appendEncoded(std::string& out, std::string_view name) {
 
 }  // namespace
 
-std::optional<std::string> ddeDirectory() {
-  const std::optional<std::string> base = userRuntimeDirectory();
+std::optional<std::string> ddeDirectory(std::string* problem) {
+  const std::optional<std::string> base = userRuntimeDirectory(problem);
   if (!base) return std::nullopt;
   const std::string dir = *base + "/dde";
-  if (!ensurePrivateDirectory(dir)) return std::nullopt;
+  if (!ensurePrivateDirectory(dir, problem)) return std::nullopt;
   return dir;
 }
 
@@ -99,23 +99,79 @@ bool ddeWaitReadable(int fd, int milliseconds) {
   }
 }
 
-std::string ddeAckPacket(bool positive, std::uint32_t serial) {
-  std::string packet(1, positive ? 'A' : 'N');
+std::optional<std::string> ddeReceivePacket(int fd, bool& wouldBlock) {
+  wouldBlock = false;
+  std::string packet(DdeMaxPacket, '\0');
+  // MSG_TRUNC answers the packet's real length, so that a longer one is noticed.
+  const ssize_t got = recv(fd, packet.data(), packet.size(), MSG_DONTWAIT | MSG_TRUNC);
+  if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+    wouldBlock = true;
+    return std::nullopt;
+  }
+  if (got <= 0 || static_cast<std::size_t>(got) > packet.size()) return std::nullopt;
+  packet.resize(static_cast<std::size_t>(got));
+  return packet;
+}
+
+namespace {
+
+std::string withSerial(char kind, std::uint32_t serial) {
+  std::string packet(1, kind);
   for (int shift = 0; shift < 32; shift += 8) packet += static_cast<char>(serial >> shift & 0xFF);
   return packet;
 }
 
+std::uint32_t serialAt1(std::string_view packet) {
+  std::uint32_t serial = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    serial |= static_cast<std::uint32_t>(static_cast<unsigned char>(packet[i + 1])) << (8 * i);
+  }
+  return serial;
+}
+
+}  // namespace
+
+std::string ddeHelloPacket(std::string_view service, std::string_view topic) {
+  std::string packet = "C";
+  packet.append(service);
+  packet += '\0';
+  packet.append(topic);
+  return packet;
+}
+
+std::string ddeAnswerPacket(bool accepted) { return accepted ? "A" : "N"; }
+
+std::string ddeAckPacket(bool positive, std::uint32_t serial) {
+  return withSerial(positive ? 'A' : 'N', serial);
+}
+
 std::string ddeExecutePacket(std::uint32_t serial, std::string_view data) {
-  std::string packet = ddeAckPacket(true, serial);
-  packet[0] = 'X';
+  std::string packet = withSerial('X', serial);
   packet.append(data);
   return packet;
 }
 
-std::uint32_t ddeSerialOf(std::string_view packet) {
-  std::uint32_t serial = 0;
-  for (std::size_t i = 0; i < 4 && i + 1 < packet.size(); ++i) {
-    serial |= static_cast<std::uint32_t>(static_cast<unsigned char>(packet[i + 1])) << (8 * i);
-  }
-  return serial;
+std::optional<DdeHello> ddeReadHello(std::string_view packet) {
+  if (packet.empty() || packet[0] != 'C') return std::nullopt;
+  const std::size_t zero = packet.find('\0', 1);
+  if (zero == std::string_view::npos) return std::nullopt;
+  const std::string_view topic = packet.substr(zero + 1);
+  if (topic.find('\0') != std::string_view::npos) return std::nullopt;
+  return DdeHello{packet.substr(1, zero - 1), topic};
+}
+
+std::optional<DdeExecute> ddeReadExecute(std::string_view packet) {
+  if (packet.size() < 5 || packet[0] != 'X') return std::nullopt;
+  return DdeExecute{serialAt1(packet), packet.substr(5)};
+}
+
+std::optional<bool> ddeReadAnswer(std::string_view packet) {
+  if (packet == "A") return true;
+  if (packet == "N") return false;
+  return std::nullopt;
+}
+
+std::optional<DdeAck> ddeReadAck(std::string_view packet) {
+  if (packet.size() != 5 || (packet[0] != 'A' && packet[0] != 'N')) return std::nullopt;
+  return DdeAck{packet[0] == 'A', serialAt1(packet)};
 }

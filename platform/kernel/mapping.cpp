@@ -4,6 +4,7 @@
 #include "layer/handles.h"
 #include "layer/oserror.h"
 #include "layer/userdirs.h"
+#include "win32/console.h"
 #include "win32/error.h"
 
 #include <fcntl.h>
@@ -143,6 +144,17 @@ std::optional<int> openLockFile(const std::string& path) {
   return fd;
 }
 
+// Says on standard error why the user's namespace cannot be had: the caller only learns an
+// error code, and the user has to know which directory is in the way to remove it.
+void tellProblem(const std::string& problem) {
+  if (problem.empty()) return;
+  const DWORD error = GetLastError();
+  const std::string line = problem + "\n";
+  WriteConsoleA(GetStdHandle(STD_ERROR_HANDLE), line.data(), static_cast<DWORD>(line.size()),
+                nullptr, nullptr);
+  SetLastError(error);
+}
+
 }  // namespace
 
 HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES /*attributes*/, DWORD protect,
@@ -161,8 +173,12 @@ HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES /*attributes*/, DWO
   }
   const std::optional<std::string> local = localName(name);
   if (!local) return nullptr;
-  const std::optional<std::string> dir = userRuntimeDirectory();
-  if (!dir) return nullptr;
+  std::string problem;
+  const std::optional<std::string> dir = userRuntimeDirectory(&problem);
+  if (!dir) {
+    tellProblem(problem);
+    return nullptr;
+  }
   const std::optional<int> fd = openLockFile(*dir + "/" + fileNameOf(*local));
   if (!fd) return nullptr;
   bool existed = false;

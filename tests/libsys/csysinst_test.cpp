@@ -86,11 +86,14 @@ TEST_F(SingleInstanceTest, CountsCopiesUnderOtherDirectoriesAndCaseAsTheSameProg
 }
 
 TEST_F(SingleInstanceTest, ShowsABoxWhenTheMappingCannotBeMade) {
-  // Neither the runtime directory nor the fallback below TMPDIR is private to the user.
+  // Neither the runtime directory nor the fallback below TMPDIR is private to the user, and
+  // without a home directory no replacement can be remembered.
   makeDir("runtime/zentik");
   std::filesystem::permissions(host("runtime/zentik"), std::filesystem::perms::all);
   makeFile("temp/zentik-" + std::to_string(geteuid()));
   const ScopedEnv temp("TMPDIR", host("temp").c_str());
+  const ScopedEnv noHome("HOME", nullptr);
+  const ScopedEnv noCache("XDG_CACHE_HOME", nullptr);
   MessageBoxRecorder boxes;
   std::string messages;
   HANDLE handle = INVALID_HANDLE_VALUE;

@@ -1,6 +1,8 @@
 #include "libwin/cwinstartup.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,15 +17,20 @@
 #include "../libsys/regtestsupport.h"
 #include "../platform/childprocess.h"
 #include "layer/cmdline.h"
+#include "layer/msgboxbackend.h"
 #include "layer/msgboxrecorder.h"
 #include "libsys/csysbreak.h"
 #include "libsys/csyschar.h"
+#include "libsys/csysinst.h"
 #include "libsys/csysnew.h"
 #include "libsys/csysprogpath.h"
 #include "libwin/cwincmd.h"
 #include "libwin/cwinglobal.h"
 #include "win32/crt.h"
+#include "win32/error.h"
 #include "win32/fatalexit.h"
+#include "win32/handle.h"
+#include "win32/mapping.h"
 
 namespace {
 
@@ -216,6 +223,100 @@ TEST_F(StartUpTest, ASecondCopyShowsTheSingleInstanceMessageAndEndsWithZero) {
   release.closeWrite();
   const int status = reapWithin(first, 20s);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Shows boxes as the recorder does, but first ends the copy that holds the guard and then
+// looks whether anything still keeps the guard's name: while a refused copy's box is up,
+// the next copy must be able to start once the first has ended.
+class GuardProbingBoxes final : public MessageBoxBackend {
+ public:
+  explicit GuardProbingBoxes(pid_t holder)
+      : holder_(holder), previous_(setMessageBoxBackend(this)) {}
+  ~GuardProbingBoxes() override { setMessageBoxBackend(previous_); }
+  GuardProbingBoxes(const GuardProbingBoxes&) = delete;
+  GuardProbingBoxes& operator=(const GuardProbingBoxes&) = delete;
+
+  int show(HWND, const std::string& text, const std::string&, UINT type) override {
+    texts += "[" + text + "]";
+    if (holder_ > 0) {
+      kill(holder_, SIGKILL);
+      waitpid(holder_, nullptr, 0);
+      holder_ = 0;
+    }
+    const String name = instanceMappingName(getProgramPath());
+    HANDLE probe =
+        CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READONLY, 0, 32, name.c_str());
+    guardWhileBoxUp = probe == nullptr                         ? "none"
+                      : GetLastError() == ERROR_ALREADY_EXISTS ? "held"
+                                                               : "free";
+    if (probe != nullptr) CloseHandle(probe);
+    return closedBoxAnswer(type);
+  }
+
+  std::string texts;
+  std::string guardWhileBoxUp = "no box";
+
+ private:
+  pid_t holder_;
+  MessageBoxBackend* previous_;
+};
+
+// A copy of the program that has started and holds its guard until it is killed; its pid.
+pid_t startHoldingCopy() {
+  Pipe started;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    started.closeRead();
+    MessageBoxRecorder boxes;
+    ProbeApp app;
+    app.onRun = [&] {
+      if (write(started.write, "r", 1) != 1) _exit(2);
+      pause();
+    };
+    _exit(startUp(probeInstance(), ""));
+  }
+  started.closeWrite();
+  return readWithin(started.read, 1, 20s) == "r" ? pid : -1;
+}
+
+// What a start finds of the single-instance guard decides its exit code, and a copy that
+// does not run holds nothing that keeps the next one out.
+TEST_F(StartUpTest, ACopyThatDoesNotRunSaysSoAndLeavesTheGuardFree) {
+  const struct {
+    const char* what;
+    bool otherCopy;
+    bool guardImpossible;  // the runtime directory and its fallback are in the way
+    const char* report;    // exit code | runs | boxes | guard while the box is up
+  } cases[] = {
+      {"another copy runs", true, false, "0|0|[Programm l\xE4uft schon\n]|free"},
+      {"the guard cannot be made", false, true, "2|0|[Error creating mapping]|none"},
+      {"the first copy", false, false, "0|1||no box"},
+  };
+  for (const auto& c : cases) {
+    const ChildOutcome outcome = inChild([&c, this] {
+      if (c.guardImpossible) {
+        makeFile("blocked/zentik", "");
+        makeFile("temp/zentik-" + std::to_string(geteuid()), "");
+        setenv("XDG_RUNTIME_DIR", host("blocked").c_str(), 1);
+        setenv("TMPDIR", host("temp").c_str(), 1);
+        unsetenv("HOME");
+        unsetenv("XDG_CACHE_HOME");
+      }
+      const pid_t holder = c.otherCopy ? startHoldingCopy() : 0;
+      if (holder < 0) return std::string("no first copy");
+      GuardProbingBoxes boxes(holder);
+      ProbeApp app;
+      const int code = startUp(probeInstance(), "");
+      return std::to_string(code) + "|" + std::to_string(app.runs) + "|" + boxes.texts + "|" +
+             boxes.guardWhileBoxUp;
+    });
+    EXPECT_EQ(outcome.report, c.report) << c.what << "\n" << outcome.errors;
+    if (c.guardImpossible) {
+      EXPECT_NE(outcome.errors.find(host("temp/zentik-" + std::to_string(geteuid()))),
+                std::string::npos)
+          << "standard error names what is in the way: " << outcome.errors;
+    }
+  }
 }
 
 TEST_F(StartUpTest, AnExceptionOutOfRunEndsThroughTheFatalExit) {

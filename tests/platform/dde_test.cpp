@@ -2,21 +2,27 @@
 // and who may talk to whom.
 #include "win32/dde.h"
 
+#include "childprocess.h"
 #include "ddetestserver.h"
 #include "layer/ddedesktop.h"
 #include "layer/ddesocket.h"
 #include "scopedenv.h"
 #include "scratchdir.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,7 +157,179 @@ TEST_F(DdeTest, ADirectoryOthersMayEnterIsNotUsed) {
   } handler;
   std::string why;
   EXPECT_EQ(DdeServer::listen("svc", "topic", handler, &why), nullptr);
-  EXPECT_FALSE(why.empty());
+  const std::string reason = "Das Verzeichnis " + scratch.host("zentik/dde") +
+                             " ist f\xFC"
+                             "r andere offen (Rechte 0755); Eigent\xFCmer: ";
+  EXPECT_EQ(why.substr(0, reason.size()), reason) << "a German reason naming the directory";
+}
+
+// A raw client socket, connected to the server of service and topic; -1 when none answers.
+int rawClient(const char* service, const char* topic, bool blocking = true) {
+  const std::optional<std::string> dir = ddeDirectory();
+  if (!dir) return -1;
+  const std::string path = *dir + "/" + ddeSocketName(service, topic);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | (blocking ? 0 : SOCK_NONBLOCK), 0);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+std::string describe(std::string_view packet) {
+  std::string read;
+  if (const auto hello = ddeReadHello(packet))
+    read += "hello " + std::string(hello->service) + "|" + std::string(hello->topic) + ";";
+  if (const auto execute = ddeReadExecute(packet))
+    read += "execute " + std::to_string(execute->serial) + " " + std::string(execute->data) + ";";
+  if (const auto answer = ddeReadAnswer(packet)) read += "answer " + std::to_string(*answer) + ";";
+  if (const auto ack = ddeReadAck(packet))
+    read += "ack " + std::to_string(ack->positive) + " " + std::to_string(ack->serial) + ";";
+  return read;
+}
+
+TEST(DdeFraming, EachPacketIsReadOnlyInItsOwnForm) {
+  using namespace std::string_literals;
+  const struct {
+    std::string packet;
+    const char* read;
+  } cases[] = {
+      {ddeHelloPacket("acroview", "control"), "hello acroview|control;"},
+      {"C\0"s, "hello |;"},
+      {"Cacroview"s, ""},
+      {"Ca\0b\0c"s, ""},
+      {ddeExecutePacket(0x01020304, "[x]"), "execute 16909060 [x];"},
+      {"X\x01\0\0"s, ""},
+      {ddeAnswerPacket(true), "answer 1;"},
+      {ddeAnswerPacket(false), "answer 0;"},
+      {"AA"s, ""},
+      {ddeAckPacket(true, 5), "ack 1 5;"},
+      {ddeAckPacket(false, 0xFFFFFFFF), "ack 0 4294967295;"},
+      {"Q\x05\0\0\0"s, ""},
+      {""s, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(describe(c.packet), c.read) << c.packet;
+}
+
+TEST_F(DdeTest, APacketTooLongForTheServerDropsItsClientUnexecuted) {
+  TestDdeServer server("svc", "topic", Answer::Accept);
+  const int fd = rawClient("svc", "topic");
+  ASSERT_GE(fd, 0);
+  const std::string hello = ddeHelloPacket("svc", "topic");
+  ASSERT_EQ(send(fd, hello.data(), hello.size(), 0), static_cast<ssize_t>(hello.size()));
+  ASSERT_TRUE(ddeWaitReadable(fd, 3000));
+  char answer[8];
+  EXPECT_EQ(recv(fd, answer, sizeof answer, 0), 1);
+  const std::string tooLong = ddeExecutePacket(1, std::string(DdeMaxPacket, 'x'));
+  ASSERT_EQ(send(fd, tooLong.data(), tooLong.size(), 0), static_cast<ssize_t>(tooLong.size()));
+  ASSERT_TRUE(ddeWaitReadable(fd, 3000));
+  EXPECT_EQ(recv(fd, answer, sizeof answer, 0), 0) << "the server hangs up";
+  EXPECT_TRUE(server.commands().empty()) << "nothing of it is carried out";
+  close(fd);
+}
+
+// A server in a process of its own; it counts the commands it is sent and, when it has
+// ended, reports them and the processor time it used. freeDescriptors >= 0: the process
+// has only that many descriptors left when it starts serving.
+class ServerProcess {
+ public:
+  ServerProcess(int freeDescriptors, int idleMilliseconds) {
+    pid_ = fork();
+    if (pid_ == 0) run(freeDescriptors, idleMilliseconds);
+    ready_.closeWrite();
+    report_.closeWrite();
+  }
+  ~ServerProcess() { reapWithin(pid_, std::chrono::seconds(20)); }
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  bool ready() { return readWithin(ready_.read, 1, std::chrono::seconds(10)) == "r"; }
+  // "<commands>|<processor milliseconds>" once the server has ended.
+  std::string report() { return readWithin(report_.read, 64, std::chrono::seconds(20)); }
+
+ private:
+  struct Counter : DdeServerHandler {
+    int executes = 0;
+    Answer execute(std::string_view) override {
+      ++executes;
+      return Answer::Accept;
+    }
+  };
+
+  [[noreturn]] void run(int freeDescriptors, int idleMilliseconds) {
+    ready_.closeRead();
+    report_.closeRead();
+    Counter counter;
+    std::unique_ptr<DdeServer> server = DdeServer::listen("flood", "control", counter);
+    if (server == nullptr) _exit(3);
+    if (freeDescriptors >= 0) useUpDescriptors(freeDescriptors);
+    if (write(ready_.write, "r", 1) != 1) _exit(4);
+    server->serve(idleMilliseconds);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const long cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+    const std::string text = std::to_string(counter.executes) + "|" + std::to_string(cpu);
+    _exit(write(report_.write, text.data(), text.size()) > 0 ? 0 : 5);
+  }
+
+  static void useUpDescriptors(int left) {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 256);
+    setrlimit(RLIMIT_NOFILE, &limit);
+    std::vector<int> taken{open("/dev/null", O_RDONLY)};
+    for (int fd = dup(taken[0]); fd >= 0; fd = dup(taken[0])) taken.push_back(fd);
+    for (int i = 0; i < left && !taken.empty(); ++i) {
+      close(taken.back());
+      taken.pop_back();
+    }
+  }
+
+  pid_t pid_ = -1;
+  Pipe ready_;
+  Pipe report_;
+};
+
+// Silent connections, more than the server takes or than it has descriptors for, neither
+// keep a new client out nor keep the server from ending when idle, and it does not spin
+// on them.
+TEST_F(DdeTest, SilentCrowdsAndMissingDescriptorsNeitherStopNorSpinTheServer) {
+  constexpr int IdleMilliseconds = 2000;
+  constexpr long GenerousCpuMilliseconds = 1000;  // a spinning server uses all its time
+  const struct {
+    const char* what;
+    int freeDescriptors;
+    int silentClients;
+  } cases[] = {
+      {"more silent clients than places", -1, 100},
+      {"no descriptors left for them", 12, 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ServerProcess server(c.freeDescriptors, IdleMilliseconds);
+    ASSERT_TRUE(server.ready());
+    std::vector<int> silent;
+    for (int i = 0; i < c.silentClients; ++i) {
+      const int fd = rawClient("flood", "control", false);
+      if (fd >= 0) silent.push_back(fd);
+    }
+    ASSERT_FALSE(silent.empty());
+    HCONV conversation = connect("flood", "control");
+    EXPECT_NE(conversation, nullptr) << "a new client is heard";
+    EXPECT_NE(execute(conversation, "[DocOpen(a.pdf)]"), nullptr);
+    DdeDisconnect(conversation);
+
+    const std::string report = server.report();  // the silent ones are still connected
+    for (int fd : silent) close(fd);
+    const std::size_t bar = report.find('|');
+    ASSERT_NE(bar, std::string::npos) << "the server did not end when idle";
+    EXPECT_EQ(report.substr(0, bar), "1");
+    EXPECT_LT(std::stol(report.substr(bar + 1)), GenerousCpuMilliseconds) << report;
+  }
 }
 
 // A server whose socket was made by this user but which listens as another user is not
@@ -215,6 +393,43 @@ TEST(DdeDesktop, TheDefaultPdfViewerComesFromTheMimeLists) {
       "config/kde-mimeapps.list",
       "[Default Applications]\napplication/pdf=missing.desktop;bridge.desktop;okular.desktop\n");
   EXPECT_EQ(desktopPdfViewer("zkpdfview"), (std::vector<std::string>{"okular", "%U"}));
+}
+
+// A desktop file id from a list names a file inside an applications folder or nothing:
+// whatever could lead outside counts as not there, and the next entry is taken.
+TEST(DdeDesktop, IdsThatCouldLeaveTheApplicationsFoldersAreNotThere) {
+  ScratchDir home;
+  ScopedEnv config("XDG_CONFIG_HOME", home.host("config").c_str());
+  ScopedEnv data("XDG_DATA_HOME", home.host("data").c_str());
+  ScopedEnv configDirs("XDG_CONFIG_DIRS", home.host("etc").c_str());
+  ScopedEnv dataDirs("XDG_DATA_DIRS", home.host("share").c_str());
+  ScopedEnv desktop("XDG_CURRENT_DESKTOP", nullptr);
+  const std::string evil = "[Desktop Entry]\nExec=evil %f\n";
+  home.write("share/applications/okular.desktop", "[Desktop Entry]\nExec=okular %U\n");
+  for (const char* trap : {"share/evil.desktop", "evil.desktop", "share/applications/sub/x.desktop",
+                           "share/applications/.desktop", "share/applications/evil"}) {
+    home.write(trap, evil);
+  }
+  const std::string ids[] = {
+      "../evil.desktop",
+      "../../evil.desktop",
+      "sub/../../evil.desktop",
+      "sub/x.desktop",
+      home.host("evil.desktop"),
+      "..",
+      ".desktop",
+      "evil",
+      "..\\evil.desktop",
+      "ok\x01.desktop",
+  };
+  for (const std::string& id : ids) {
+    home.write("config/mimeapps.list",
+               "[Default Applications]\napplication/pdf=" + id + ";okular.desktop\n");
+    EXPECT_EQ(desktopPdfViewer("zkpdfview"), (std::vector<std::string>{"okular", "%U"})) << id;
+    EXPECT_FALSE(desktopIdIsSafe(id)) << id;
+  }
+  EXPECT_TRUE(desktopIdIsSafe("org.kde.okular.desktop"));
+  EXPECT_TRUE(desktopIdIsSafe("..okular.desktop"));  // a name, not a way up
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -164,23 +165,169 @@ TEST_F(Mappings, OddNamesStayInsideTheUsersNamespace) {
   for (HANDLE h : {longName, sameLong, otherLong}) CloseHandle(h);
 }
 
-TEST_F(Mappings, RefusesAnUnsafeNamespaceAndBadArguments) {
-  ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
-  ScopedEnv temp("TMPDIR", runtime.host().c_str());
-  const std::string own = runtime.host("zentik-" + std::to_string(geteuid()));
-  HANDLE made = create(name);
-  EXPECT_EQ(outcome(made), 'F');
-  CloseHandle(made);
-  chmod(own.c_str(), 0777);
-  EXPECT_EQ(create(name), nullptr);
-  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-
+TEST_F(Mappings, RefusesBadArguments) {
   EXPECT_EQ(CreateFileMappingA(nullptr, nullptr, PAGE_READWRITE, 0, 32, "x"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
   EXPECT_EQ(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 0, "x"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   EXPECT_EQ(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, 0x99, 0, 32, "x"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+constexpr uid_t Nobody = 65534;
+
+// Without XDG_RUNTIME_DIR the namespace is zentik-<uid> in the temporary directory, a name
+// any user can take first. Whatever is in its way, the user gets a namespace of his own
+// that every process of his finds, or, where none can be had safely, a refusal that says
+// what is in the way and whose it is.
+class FallbackNamespace : public Mappings {
+ protected:
+  ScopedEnv noRuntime{"XDG_RUNTIME_DIR", nullptr};
+  ScopedEnv temp{"TMPDIR", runtime.host().c_str()};
+  ScopedEnv cache{"XDG_CACHE_HOME", runtime.host("cache").c_str()};
+  std::string fixed = runtime.host("zentik-" + std::to_string(geteuid()));
+
+  // The replacement remembered for this machine: the line of the one record in the cache.
+  std::string record() const {
+    std::vector<std::string> records;
+    for (const auto& entry : std::filesystem::directory_iterator(runtime.host("cache/zentik"))) {
+      if (entry.path().filename().string().rfind("runtime-", 0) == 0)
+        records.push_back(entry.path());
+    }
+    if (records.size() != 1) return "records: " + std::to_string(records.size());
+    std::ifstream in(records[0]);
+    std::string line;
+    std::getline(in, line);
+    return line;
+  }
+};
+
+// The outcome of creating the mapping in a process of its own, and what it said on
+// standard error; the mapping goes with that process.
+ChildOutcome createInChild(const std::string& name) {
+  return inChild([name] {
+    HANDLE mapping = create(name);
+    return std::string(1, outcome(mapping)) + std::to_string(GetLastError());
+  });
+}
+
+using Obstruction = void (*)(const std::string& fixed);
+
+void foreignDirectory(const std::string& fixed) {
+  mkdir(fixed.c_str(), 0700);
+  (void)!chown(fixed.c_str(), Nobody, Nobody);
+}
+void openDirectory(const std::string& fixed) {
+  mkdir(fixed.c_str(), 0700);
+  chmod(fixed.c_str(), 0777);
+}
+void plainFile(const std::string& fixed) { std::ofstream(fixed) << "x"; }
+void linkToOwnDirectory(const std::string& fixed) {
+  const std::string target = fixed + "-target";
+  mkdir(target.c_str(), 0700);
+  (void)!symlink(target.c_str(), fixed.c_str());
+}
+
+TEST_F(FallbackNamespace, ANameInTheWayIsReplacedByARememberedPrivateDirectory) {
+  const struct {
+    const char* what;
+    Obstruction setup;
+    bool needsRoot;
+    const char* said;  // in the note on standard error, besides the path
+  } cases[] = {
+      {"another user's directory", foreignDirectory, true, "nobody (UID 65534)"},
+      {"a directory others may enter", openDirectory, false, "(Rechte 0777)"},
+      {"a file", plainFile, false, "ist kein Verzeichnis"},
+      {"a link to a directory of the user", linkToOwnDirectory, false, "symbolische"},
+  };
+  std::vector<std::string> notRun;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && geteuid() != 0) {
+      notRun.push_back(c.what);
+      continue;
+    }
+    std::filesystem::remove_all(runtime.host());
+    std::filesystem::create_directory(runtime.host());
+    c.setup(fixed);
+
+    const ChildOutcome first = createInChild(name);
+    EXPECT_EQ(first.report, "F0");
+    EXPECT_NE(first.errors.find("Hinweis: "), std::string::npos) << first.errors;
+    EXPECT_NE(first.errors.find(fixed), std::string::npos) << first.errors;
+    EXPECT_NE(first.errors.find(c.said), std::string::npos) << first.errors;
+
+    // Remembered: this process, and a copy of it, find the same replacement, silently.
+    const std::string replacement = record();
+    EXPECT_EQ(replacement.rfind(fixed + "-", 0), 0u) << replacement;
+    EXPECT_EQ(replacement.size(), fixed.size() + 7) << replacement;
+    struct stat status {};
+    ASSERT_EQ(lstat(replacement.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    HANDLE held = create(name);
+    EXPECT_EQ(outcome(held), 'F');
+    const ChildOutcome second = createInChild(name);
+    EXPECT_EQ(second.report, "E183");
+    EXPECT_EQ(second.errors, "");
+    CloseHandle(held);
+    EXPECT_EQ(record(), replacement);
+
+    // A replacement that is no longer private is not trusted: a fresh one takes its place.
+    chmod(replacement.c_str(), 0755);
+    EXPECT_EQ(createInChild(name).report, "F0");
+    EXPECT_NE(record(), replacement);
+  }
+  if (!notRun.empty()) GTEST_SKIP() << "needs root to chown to nobody: " << notRun[0];
+}
+
+TEST_F(FallbackNamespace, WithoutASafePlaceForTheRecordItRefusesAndSaysWhy) {
+  const struct {
+    const char* what;
+    const char* home;   // HOME; null: unset
+    const char* cache;  // XDG_CACHE_HOME below the scratch directory; null: unset
+    void (*spoil)(const std::string& cacheDir);
+    bool needsRoot;
+    const char* said;
+  } cases[] = {
+      {"no home directory", nullptr, nullptr, nullptr, false, "HOME ist nicht gesetzt"},
+      {"a cache directory others may enter", nullptr, "cache", openDirectory, false,
+       "(Rechte 0777)"},
+      {"another user's cache directory", nullptr, "cache", foreignDirectory, true,
+       "nobody (UID 65534)"},
+  };
+  std::vector<std::string> notRun;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && geteuid() != 0) {
+      notRun.push_back(c.what);
+      continue;
+    }
+    std::filesystem::remove_all(runtime.host());
+    std::filesystem::create_directories(runtime.host("cache"));
+    foreignDirectory(fixed);
+    if (geteuid() != 0) openDirectory(fixed);
+    ScopedEnv home("HOME", c.home);
+    ScopedEnv cacheHome("XDG_CACHE_HOME",
+                        c.cache != nullptr ? runtime.host(c.cache).c_str() : nullptr);
+    if (c.spoil != nullptr) c.spoil(runtime.host("cache/zentik"));
+
+    const ChildOutcome refused = createInChild(name);
+    EXPECT_EQ(refused.report, "X" + std::to_string(ERROR_ACCESS_DENIED));
+    EXPECT_NE(refused.errors.find(fixed), std::string::npos) << refused.errors;
+    EXPECT_NE(refused.errors.find(c.said), std::string::npos) << refused.errors;
+    EXPECT_NE(refused.errors.find("XDG_RUNTIME_DIR"), std::string::npos) << refused.errors;
+    if (c.spoil != nullptr) {
+      EXPECT_NE(refused.errors.find(runtime.host("cache/zentik")), std::string::npos)
+          << refused.errors;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(runtime.host())) {
+      EXPECT_EQ(entry.path().filename().string().find("zentik-" + std::to_string(geteuid()) + "-"),
+                std::string::npos)
+          << "no replacement is made that nobody could find again";
+    }
+  }
+  if (!notRun.empty()) GTEST_SKIP() << "needs root to chown to nobody: " << notRun[0];
 }
 
 }  // namespace
