@@ -4,6 +4,7 @@
 
 #include "libcfg/ccfgdba.h"
 #include "libsys/csysmsg.h"
+#include "zkversion.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ const char* const UsageText =
     "        zkcfg delete DATEI ABSCHNITT SCHL\xDCSSEL\n"
     "        zkcfg sections DATEI\n"
     "        zkcfg keys DATEI ABSCHNITT\n"
-    "        zkcfg --help\n";
+    "        zkcfg --help | --version\n";
 
 const char* const HelpText =
     "Liest und \xE4ndert Einstellungsdateien: Abschnitte in eckigen Klammern, darunter\n"
@@ -155,6 +156,10 @@ int runCfgCommand(const StringArray& arguments, String& out, String& err) {
   const String& command = arguments.at(0);
   if (command == "--help" || command == "-h") {
     out = String(UsageText) + "\n" + HelpText;
+    return CfgExitOk;
+  }
+  if (command == "--version") {
+    out = String("zkcfg ") + ZkVersion + "\n";
     return CfgExitOk;
   }
   for (const CommandForm& form : Commands) {

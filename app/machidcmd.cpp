@@ -3,11 +3,12 @@
 #include "app/cmdconsole.h"
 #include "app/getmachid.h"
 #include "app/machidexplain.h"
+#include "zkversion.h"
 #include "app/terminalclipboard.h"
 
 namespace {
 
-const char* const UsageText = "Aufruf: zkmachid [--explain] [--copy] | --help\n";
+const char* const UsageText = "Aufruf: zkmachid [--explain] [--copy] | --help | --version\n";
 
 const char* const HelpText =
     "Gibt die Maschinenkennung dieses Rechners aus. Sie besteht aus der Hardwareadresse\n"
@@ -31,6 +32,7 @@ const char* const HelpText =
     "                      \xFC"
     "ber SSH. In tmux braucht das \"set -g set-clipboard on\".\n"
     "  zkmachid --help     zeigt diese Hilfe.\n"
+    "  zkmachid --version  zeigt Name und Version.\n"
     "\n"
     "Adapter mit Hardware-Ger\xE4t kommen vor virtuellen (Br\xFC"
     "cken, VPN, Container), so\n"
@@ -47,7 +49,7 @@ const char* const HelpText =
 
 const char* const NoIdError = "Fehler: beim Auslesen der Maschinenkennung.\n";
 
-enum class Mode { Id, Explain, Help, Bad };
+enum class Mode { Id, Explain, Help, Version, Bad };
 
 Mode modeOf(const StringArray& arguments, bool& copy, String& err) {
   Mode mode = Mode::Id;
@@ -55,6 +57,7 @@ Mode modeOf(const StringArray& arguments, bool& copy, String& err) {
   for (std::uint32_t i = 0; i < arguments.count(); ++i) {
     const String& argument = arguments.at(i);
     if (argument == "--help" || argument == "-h") return Mode::Help;
+    if (argument == "--version") return Mode::Version;
     if (argument == "--explain") {
       mode = Mode::Explain;
     } else if (argument == "--copy") {
@@ -103,6 +106,9 @@ int runMachIdCommand(const StringArray& arguments, String& out, String& err,
   switch (modeOf(arguments, copy, err)) {
     case Mode::Help:
       out = String(UsageText) + "\n" + HelpText;
+      return MachIdExitOk;
+    case Mode::Version:
+      out = String("zkmachid ") + ZkVersion + "\n";
       return MachIdExitOk;
     case Mode::Bad:
       return MachIdExitUsage;

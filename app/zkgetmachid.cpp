@@ -1,5 +1,7 @@
 // ZKGetMachId: the dialog that copies the machine ID to the clipboard.
 //
+// "ZKGetMachId --version" prints name and version and shows no dialog.
+//
 // Exit status: 0 after the dialog, whatever the user chose, and when another copy runs
 // already; 1 when there is no display to show the dialog on (a hint then names the
 // command-line tool); 2 when the single-instance guard could not be made (the box "Error
@@ -11,6 +13,7 @@
 #include "win32/console.h"
 #include "win32/display.h"
 #include "win32/module.h"
+#include "zkversion.h"
 
 namespace {
 
@@ -29,6 +32,10 @@ void explainMissingDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The one argument a package manager or a user may ask before any window: no dialog then.
+  if (argc == 2 && String(argv[1]) == "--version") {
+    return writeTo(STD_OUTPUT_HANDLE, String("ZKGetMachId ") + ZkVersion + "\n") ? 0 : 1;
+  }
   ConnectDisplay();
   const int code = startUpFromArguments(GetModuleHandleA(nullptr), argc, argv);
   if (DisplayWasMissing()) {

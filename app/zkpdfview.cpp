@@ -11,11 +11,13 @@
 #include "app/pdfviewsession.h"
 #include "layer/codepage.h"
 #include "layer/ddeserver.h"
+#include "zkversion.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -69,6 +71,10 @@ int main(int argc, char** argv) {
   if (argc > 2) {
     std::fputs("Aufruf: zkpdfview [PDF-Datei]\n", stderr);
     return 1;
+  }
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::printf("zkpdfview %s\n", ZkVersion);
+    return 0;
   }
   if (argc == 2) {
     std::string why;

@@ -1,12 +1,17 @@
-# Installation and the Debian package.
+# Installation and the Debian packages.
 #
-#   cmake --install <build> [--prefix <dir>]   the programs, desktop entry, icons, manual
-#                                              pages, documentation and registry files
-#   cpack --config <build>/CPackConfig.cmake    zkgetmachid_<version>_<arch>.deb (for /usr)
+#   cmake --install <build> [--prefix <dir>]   everything; --component runtime: the programs,
+#                                              desktop entry, metainfo, icons, manual pages,
+#                                              completions, documentation and registry
+#                                              files; --component dev: the framework for
+#                                              other programs (ZkFramework.cmake)
+#   cpack --config <build>/CPackConfig.cmake    zkgetmachid_<version>_<arch>.deb and
+#                                              libzentik-dev_<version>_<arch>.deb (for /usr)
 #
 # Every piece is installed when it exists in the tree: programs whose targets are defined,
 # icons under res/icons/hicolor, registry files under packaging/registry.
 include(GNUInstallDirs)
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME runtime)
 
 set(zk_package zkgetmachid)
 set(zk_packaging_dir ${CMAKE_SOURCE_DIR}/packaging)
@@ -36,9 +41,13 @@ endforeach()
 add_custom_target(zk_manpages ALL DEPENDS ${zk_manpages})
 install(FILES ${zk_manpages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# --- Desktop entry and icons ------------------------------------------------------------
+# --- Desktop entry, metainfo and icons ------------------------------------------------------
 install(FILES ${zk_packaging_dir}/zkgetmachid.desktop
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+# Software centres list the program from its metainfo file, named after its component id.
+set(zk_metainfo ${CMAKE_BINARY_DIR}/packaging/invalid.zentik.zkgetmachid.metainfo.xml)
+configure_file(${zk_packaging_dir}/zkgetmachid.metainfo.xml ${zk_metainfo} @ONLY)
+install(FILES ${zk_metainfo} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/res/icons/hicolor
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons
         OPTIONAL
@@ -53,6 +62,19 @@ add_custom_command(OUTPUT ${zk_changelog}.gz
                    VERBATIM)
 add_custom_target(zk_changelog ALL DEPENDS ${zk_changelog}.gz)
 install(FILES ${zk_packaging_dir}/copyright ${zk_changelog}.gz DESTINATION ${zk_docdir})
+install(FILES ${zk_packaging_dir}/copyright ${zk_changelog}.gz
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/libzentik-dev COMPONENT dev)
+
+# --- Bash completion, loaded on demand by bash-completion -----------------------------------
+foreach(program zkmachid zkcfg)
+  if(TARGET ${program})
+    install(FILES ${zk_packaging_dir}/completions/${program}
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
+  endif()
+endforeach()
+
+# --- The framework for other programs (component dev) ------------------------------------
+include(${CMAKE_SOURCE_DIR}/cmake/ZkFramework.cmake)
 
 # --- Registry files ---------------------------------------------------------------------
 # The programs read machine-wide registry files from /etc/zentik/registry. Where they go is
@@ -71,13 +93,31 @@ install(CODE "
   include([[${CMAKE_SOURCE_DIR}/cmake/ZkInstallRegistry.cmake]])
 ")
 
-# --- The Debian package -----------------------------------------------------------------
+# --- The Debian packages ----------------------------------------------------------------
+# One package per component: zkgetmachid (runtime) for users, libzentik-dev (dev) for
+# developers of other programs on the framework. Both carry the project's version.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${zk_package})
 set(CPACK_PACKAGE_VENDOR "Zentik")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reads the machine ID of this computer")
 set(CPACK_PACKAGE_CONTACT ${zk_maintainer})
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL runtime dev)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${zk_package})
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME libzentik-dev)
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+# What the installed CMake package and pkg-config file ask for besides the framework.
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
+    "libx11-dev, libxft-dev, libfontconfig-dev, libxrandr-dev, libxrender-dev, pkgconf | pkg-config")
+set(CPACK_DEBIAN_DEV_PACKAGE_SUGGESTS "cmake (>= 3.25), g++ (>= 4:12)")
+set(CPACK_DEBIAN_DEV_DESCRIPTION
+    "Zentik framework for German dialog programs (static libraries)
+The framework of ZKGetMachId, for programs of one's own: the base library
+(strings, containers, files, messages), the settings store, the window
+framework (application object, dialogs, their elements, status bar,
+clipboard) and the platform layer that runs them on X11. Headers, static
+libraries, a CMake package (find_package(Zentik)), a pkg-config file, a
+guide and an example program.")
 # Installed through DESTDIR, so that the rules with an absolute destination (the registry
 # files) land in the package root too; the package is for /usr whatever the build's prefix.
 set(CPACK_SET_DESTDIR ON)
@@ -89,10 +129,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The dialog's "Arial" is Liberation Sans; the help's viewer bridge falls back to xdg-open.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, xdg-utils")
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS "fonts-liberation, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "The machine ID is made of the hardware address of the first network adapter
+set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
+    "reads the machine ID of this computer
+The machine ID is made of the hardware address of the first network adapter
 and the size of the system volume. ZKGetMachId shows a German dialog that
 copies the ID to the clipboard; zkmachid prints it in a terminal, explains
 how it came about and copies it over SSH; zkcfg reads and edits settings
@@ -108,6 +149,6 @@ if(zk_registry_files)
     string(APPEND zk_conffile_lines "/etc/zentik/registry/${name}\n")
   endforeach()
   file(WRITE ${zk_conffiles} "${zk_conffile_lines}")
-  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${zk_conffiles})
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${zk_conffiles})
 endif()
 include(CPack)

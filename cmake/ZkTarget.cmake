@@ -12,7 +12,16 @@ if(ZK_SANITIZE)
   target_link_options(zk_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# zkversion.h: the project's one version number, which the programs print (link
+# zk_version), the packages carry and the installed framework reports.
+configure_file(${CMAKE_SOURCE_DIR}/cmake/zkversion.h.in ${CMAKE_BINARY_DIR}/generated/zkversion.h
+               @ONLY)
+add_library(zk_version INTERFACE)
+target_include_directories(zk_version INTERFACE ${CMAKE_BINARY_DIR}/generated)
+
 # zk_library(NAME DIR... DEPS ...): a static library from the sources of its folders.
+# The project's warning and sanitizer options stay with this build: a program built against
+# the installed library does not inherit them.
 function(zk_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
   set(sources)
@@ -21,7 +30,7 @@ function(zk_library name)
     list(APPEND sources ${dir_sources})
   endforeach()
   add_library(${name} STATIC ${sources})
-  target_link_libraries(${name} PUBLIC zk_options ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC $<BUILD_INTERFACE:zk_options> ${ARG_DEPS})
 endfunction()
 
 # zk_test(NAME DIR DEPS ...): one GoogleTest program from the sources of a test folder.
