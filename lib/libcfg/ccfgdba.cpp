@@ -64,6 +64,10 @@ bool canStore(const String& section, const String& key, const String& value) {
         "Der Schl\xFCssel \"%s\" darf nicht mit einem Leerzeichen beginnen oder enden.", nullptr,
         key));
   }
+  // A line that begins with a CR is read without it.
+  if (key.firstChar() == '\r') {
+    return refuse("Ein Schl\xFCssel darf nicht mit einem Wagenr\xFC" "cklauf (CR) beginnen.");
+  }
   if (value.find("\"")) {
     return refuse(CSysSentence("Der Wert f\xFCr %s darf kein Anf\xFChrungszeichen (\") enthalten.",
                                nullptr, key));

@@ -74,7 +74,7 @@ class CCfgDba : public ISysCfgSettings {
   // appends "[section]" and the line at the end when the section is missing. Refused, with
   // the reason on the error output and nothing changed, is what would not read back as
   // given: an empty section name or one with "[" or "]"; an empty key, one with "#" or "=",
-  // one beginning with "[" or beginning or ending with a blank; a value with a double
+  // one beginning with "[" or a CR, or beginning or ending with a blank; a value with a double
   // quote; a line feed in any of the three.
   bool setValue(const String& section, const String& key, const String& value) override;
 

@@ -202,6 +202,7 @@ TEST_F(CfgStoreTest, SetValueRefusesWhatWouldNotReadBack) {
       {"A", "a#b", "v"}, {"A", "#", "v"},          {"A", "a=b", "v"},  {"A", "=k", "v"},
       {"A", "[k", "v"},  {"A", " k", "v"},         {"A", "k ", "v"},   {"A", "k", "say \"hi\""},
       {"A", "k", "\""},  {"A", "k", "two\nlines"}, {"A\nB", "k", "v"}, {"A", "k\nx", "v"},
+      {"A", "\r", "v"},  {"A", "\rk", "v"},
   };
   const char* const content = "[A]\nk=1\n";
   for (const Case& c : refused) {
