@@ -4,6 +4,7 @@
 #include "libcfg/ccfgfile.h"
 #include "libsys/csysbreak.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -37,16 +38,18 @@ bool ICfgDbaIO::readFile(const String& fileName, CCfgDba& store, bool create) {
   store.clearContents();
   std::vector<char> bytes;
   if (!readCfgFile(fileName, create, bytes)) return false;
-  String line;
+  // Gathered in a standard string, which grows by doubling: a long line costs no more than
+  // a short one per character.
+  std::string line;
   for (const char c : bytes) {
     if (c == '\n') {
-      store.lines_.append(line);
+      store.lines_.append(String(line.c_str()));
       line.clear();
     } else if (c != '\r' && c != '\0') {
       line += c;
     }
   }
-  if (!line.isEmpty()) store.lines_.append(line);
+  if (!line.empty()) store.lines_.append(String(line.c_str()));
   return true;
 }
 
