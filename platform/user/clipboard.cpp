@@ -17,7 +17,7 @@ struct Clipboard {
   bool emptiedByOpener = false;
   HWND owner = nullptr;
   HGLOBAL text = nullptr;
-  bool changed = false;
+  bool changed = false;  // emptied since the display last heard of it
 };
 
 Clipboard& clipboard() {
@@ -34,6 +34,17 @@ std::string textOf(HGLOBAL block) {
   std::string text(bytes, end != nullptr ? static_cast<const char*>(end) - bytes : size);
   GlobalUnlock(block);
   return text;
+}
+
+// Hands the clipboard's text to the display; false with ERROR_ACCESS_DENIED when the
+// display refused it.
+bool publish(Clipboard& board) {
+  board.changed = false;
+  if (display().clipboardTaken(board.owner, board.text != nullptr ? textOf(board.text) : "")) {
+    return true;
+  }
+  SetLastError(ERROR_ACCESS_DENIED);
+  return false;
 }
 
 }  // namespace
@@ -75,9 +86,13 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
     SetLastError(format != CF_TEXT ? ERROR_NOT_SUPPORTED : ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  if (board.text != nullptr && board.text != data) GlobalFree(board.text);
+  const HGLOBAL previous = board.text;
   board.text = data;
-  board.changed = true;
+  if (!publish(board)) {
+    board.text = previous;  // the caller keeps the block it could not hand over
+    return nullptr;
+  }
+  if (previous != nullptr && previous != data) GlobalFree(previous);
   return data;
 }
 
@@ -88,11 +103,7 @@ BOOL CloseClipboard() {
     return FALSE;
   }
   board.open = false;
-  if (board.changed) {
-    display().clipboardTaken(board.owner, board.text != nullptr ? textOf(board.text) : "");
-  }
-  board.changed = false;
-  return TRUE;
+  return !board.changed || publish(board) ? TRUE : FALSE;
 }
 
 void resetClipboard() {

@@ -27,7 +27,7 @@ class NoDisplay final : public DisplayBackend {
   InputPoll nextInput(InputEvent&) override { return InputPoll::None; }
   void inputExhausted(const std::string&) override {}
   void draw(const DrawCall&) override {}
-  void clipboardTaken(HWND, const std::string&) override {}
+  bool clipboardTaken(HWND, const std::string&) override { return false; }  // nothing keeps it
 
  private:
   HeadlessDisplay model_;

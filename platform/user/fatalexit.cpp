@@ -3,6 +3,7 @@
 #include "layer/msgboxbackend.h"
 #include "win32/console.h"
 #include "win32/msgbox.h"
+#include "x11/x11connect.h"
 
 #include <unistd.h>
 
@@ -33,5 +34,8 @@ void FatalAppExitA(UINT /*action*/, LPCSTR text) {
   if (!boxesGoToConsole()) writeLine(message);
   MessageBoxA(nullptr, message.c_str(), FATAL_APP_EXIT_CAPTION,
               MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  // No exit handler runs after this, so the text the program copied is handed on here,
+  // as at a normal end: it stays pasteable after a fatal error too.
+  closeX11Display();
   _exit(FATAL_APP_EXIT_STATUS);
 }

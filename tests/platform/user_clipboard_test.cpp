@@ -80,6 +80,35 @@ TEST_F(Clipboard, DataNeedsAnOpenedAndEmptiedClipboard) {
   EXPECT_EQ(GlobalFree(block), block);
 }
 
+// A display that does not take the text is a failure the caller hears of, never a
+// success: the block stays the caller's and the display keeps what it had.
+TEST_F(Clipboard, ATextTheDisplayRefusesFailsAndStaysTheCallers) {
+  ASSERT_TRUE(transfer(nullptr, "vorher\n"));
+  forcedFailures().displayClipboard = true;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 8);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_TRUE(EmptyClipboard());
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_EQ(SetClipboardData(CF_TEXT, block), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(CloseClipboard()) << "the refused data is not offered a second time";
+  EXPECT_EQ(GlobalSize(block), 8u);
+  EXPECT_EQ(GlobalFree(block), nullptr);
+
+  // Emptied without data: the empty clipboard reaches the display when it closes.
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_TRUE(EmptyClipboard());
+  SetLastError(ERROR_SUCCESS);
+  EXPECT_FALSE(CloseClipboard());
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(screen().clipboardTransfers().size(), 1u);
+  EXPECT_EQ(screen().clipboardText(), "vorher\n");
+
+  forcedFailures().displayClipboard = false;
+  EXPECT_TRUE(transfer(nullptr, "danach\n")) << "the refused close left the clipboard closed";
+  EXPECT_EQ(screen().clipboardText(), "danach\n");
+}
+
 TEST_F(Clipboard, GlobalBlocksAreZeroFilledAndCountTheirLocks) {
   HGLOBAL moveable = GlobalAlloc(GMEM_MOVEABLE, 30002);
   ASSERT_NE(moveable, nullptr);

@@ -20,11 +20,13 @@ started=()  # every process this test started; all are gone when it ends
 cleanup() {
   local pid
   for pid in "${started[@]}"; do kill "$pid" 2>/dev/null; done
-  # Background processes of the tool carry its command line with this run's directory.
-  for pid in $(pgrep -f -- "$work/" || true); do kill "$pid" 2>/dev/null; done
+  for pid in $(keepers); do kill "$pid" 2>/dev/null; done
   rm -rf "$work" "$out" "$err"
 }
 trap cleanup EXIT
+# The background processes that keep a clipboard of this run's X server.
+keepers() { pgrep -f -- "^zk-clipboard $DISPLAY\$" || true; }
+no_keepers() { [ -z "$(keepers)" ]; }
 
 # wait_until SECONDS COMMAND...: true as soon as COMMAND succeeds, false after SECONDS.
 wait_until() {
@@ -88,6 +90,9 @@ check "the text is still pasteable after the program ended" same_bytes "$work/go
 server=$(owner_pid)
 check "a background process serves it" serving "$server"
 started+=("$server")
+check "ps names it zk-clipboard" [ "$(ps -o comm= -p "$server")" = zk-clipboard ]
+check "... with the display it serves as its command line" \
+  [ "$(ps -o args= -p "$server")" = "zk-clipboard $DISPLAY" ]
 # What the background process holds: 0, 1 and 2 on /dev/null and one socket, nothing else.
 descriptors() {
   local fd
@@ -125,18 +130,27 @@ DISPLAY= timeout 20 "$tool" copy "$text" >"$out"
 check "without a display the copy fails" [ $? -eq 1 ]
 check "and says why" grep -q DISPLAY "$out"
 
+# A fatal exit hands the text on as a normal end does.
+printf 'nach dem Abbruch\n' >"$work/fatal"
+timeout 20 "$tool" fatal "$work/fatal" >/dev/null 2>"$work/fatal.err"
+check "the fatal exit ends with its status" [ $? -eq 3 ]
+check "... and says so" grep -q 'Abbruch nach dem Kopieren' "$work/fatal.err"
+paste UTF8_STRING >"$work/got"
+check "... and its text outlives it" same_bytes "$work/got" "$work/fatal"
+
 # --- a clipboard manager takes the text -------------------------------------------------------
 start_tool manager manager save
 manager_pid=${started[-1]}
 wait_until 5 said manager ready
 timeout 20 "$tool" exit "$text" "$work/hold2" >/dev/null
-check "the manager saved the text" said manager saved
-check "the manager owns the clipboard" [ "$(owner_pid)" -eq "$manager_pid" ]
+# The program leaves at once; the background process hands the text to the manager.
+check "the manager saved the text" wait_until 5 said manager saved
+manager_owns() { [ "$(owner_pid)" -eq "$manager_pid" ]; }
+check "the manager owns the clipboard" wait_until 5 manager_owns
 paste UTF8_STRING >"$work/got"
 check "the manager's copy is the text" same_bytes "$work/got" "$work/utf8"
-check "no background process is left" [ -z "$(pgrep -f -- "exit $text $work/hold2")" ]
+check "no background process is left" wait_until 5 no_keepers
 kill "$manager_pid" 2>/dev/null
-wait_until 5 gone "$copier"
 
 # A manager that never answers (or refuses) costs a bounded wait; the background process
 # keeps the text then.

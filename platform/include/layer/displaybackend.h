@@ -53,8 +53,10 @@ class DisplayBackend {
   virtual void draw(const DrawCall& call) = 0;
   // The window was shown, hidden, moved, retitled or destroyed.
   virtual void windowChanged(HWND /*window*/) {}
-  // The clipboard now holds text (code page 1252, up to its NUL) from owner.
-  virtual void clipboardTaken(HWND owner, const std::string& text) = 0;
+  // The clipboard now holds text (code page 1252, up to its NUL) from owner. False when the
+  // display did not take it (another program or the server refused): the screen's clipboard
+  // then keeps what it had.
+  virtual bool clipboardTaken(HWND owner, const std::string& text) = 0;
 };
 
 // Installs the backend for the rest of the process; false (and nothing changes) when one

@@ -7,6 +7,7 @@
 
 struct ForcedFailures {
   bool openClipboard = false;
+  bool displayClipboard = false;  // the display refuses to take the clipboard's text
   bool globalAlloc = false;
   bool globalLock = false;
   std::set<std::string> createWindowClasses;  // CreateWindowExA of these classes fails

@@ -144,7 +144,8 @@ class HeadlessDisplay final : public DisplayBackend {
   InputPoll nextInput(InputEvent& event) override;
   void inputExhausted(const std::string& why) override;
   void draw(const DrawCall& call) override { drawing_.push_back(call); }
-  void clipboardTaken(HWND owner, const std::string& text) override;
+  // Records the transfer; refuses it (and records nothing) while forced to.
+  bool clipboardTaken(HWND owner, const std::string& text) override;
 
  private:
   // A step makes its events when it runs, so targets are found at that time.

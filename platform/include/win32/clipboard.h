@@ -12,10 +12,13 @@ BOOL OpenClipboard(HWND owner);
 // Frees the data the clipboard holds and makes the opener its owner. FALSE with
 // ERROR_CLIPBOARD_NOT_OPEN when it is not open.
 BOOL EmptyClipboard();
-// The clipboard takes the global block (it frees it at the next EmptyClipboard) and
-// answers its handle. CF_TEXT is the bytes up to the block's first NUL, without any
-// line-end conversion. Null when the clipboard is not open and emptied by this opener,
-// the block is bad, or the format is not CF_TEXT.
+// The clipboard takes the global block (it frees it at the next EmptyClipboard), hands its
+// text to the display at once and answers its handle. CF_TEXT is the bytes up to the
+// block's first NUL, without any line-end conversion. Null when the clipboard is not open
+// and emptied by this opener, the block is bad, the format is not CF_TEXT, or the display
+// refused the text (ERROR_ACCESS_DENIED): the block then stays the caller's.
 HANDLE SetClipboardData(UINT format, HANDLE data);
-// Closes the clipboard; what was set while it was open now reaches the display.
+// Closes the clipboard. A clipboard emptied without new data reaches the display empty
+// now; FALSE with ERROR_ACCESS_DENIED when the display refused that (the clipboard is
+// closed all the same), with ERROR_CLIPBOARD_NOT_OPEN when it was not open.
 BOOL CloseClipboard();

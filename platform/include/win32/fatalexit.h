@@ -9,6 +9,7 @@ constexpr int FATAL_APP_EXIT_STATUS = 3;
 constexpr char FATAL_APP_EXIT_CAPTION[] = "Schwerer Anwendungsfehler";
 
 // Writes "caption: text" to standard error and, where boxes are shown as windows, shows
-// the text in a task-modal error box; then ends the process at once with
-// FATAL_APP_EXIT_STATUS, without destructors or handlers at exit. action is ignored.
+// the text in a task-modal error box; then hands the clipboard's text on, as a normal end
+// does, and ends the process at once with FATAL_APP_EXIT_STATUS, without destructors or
+// handlers at exit. action is ignored.
 [[noreturn]] void FatalAppExitA(UINT action, LPCSTR text);

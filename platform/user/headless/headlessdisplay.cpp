@@ -1,6 +1,7 @@
 #include "layer/headless.h"
 
 #include "layer/codepage.h"
+#include "layer/forcedfailures.h"
 #include "layer/headlessfonts.h"
 #include "win32/keys.h"
 
@@ -215,6 +216,8 @@ void HeadlessDisplay::inputExhausted(const std::string& why) {
   if (exhaustedHandler_) exhaustedHandler_(why);
 }
 
-void HeadlessDisplay::clipboardTaken(HWND owner, const std::string& text) {
+bool HeadlessDisplay::clipboardTaken(HWND owner, const std::string& text) {
+  if (forcedFailures().displayClipboard) return false;
   clipboard_.push_back(ClipboardTransfer{owner, text});
+  return true;
 }

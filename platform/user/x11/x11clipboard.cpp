@@ -18,4 +18,4 @@ bool X11Clipboard::handleEvent(const XEvent& event) { return state_->owner.handl
 
 bool X11Clipboard::owns() const { return state_->owner.owns(); }
 
-void X11Clipboard::persist() { persistClipboard(state_->owner); }
+bool X11Clipboard::persist() { return persistClipboard(state_->owner); }

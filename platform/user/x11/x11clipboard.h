@@ -23,10 +23,11 @@ class X11Clipboard {
   bool handleEvent(const XEvent& event);
   // Whether the program still owns the clipboard with its text.
   bool owns() const;
-  // Before the program ends: hands the text to a clipboard manager (SAVE_TARGETS, bounded
-  // in time) or, without one, to a background process that serves it until another
-  // program takes the clipboard. Nothing to do when the program no longer owns it.
-  void persist();
+  // Before the program ends: hands the text to a background process that serves it until
+  // a clipboard manager saves it (SAVE_TARGETS) or another program takes the clipboard, so
+  // that the program itself never waits for a manager. True when the text lives on, and
+  // when the program no longer owns the clipboard (nothing to keep).
+  bool persist();
 
  private:
   struct State;

@@ -35,8 +35,12 @@ bool handToClipboardManager(ClipboardOwner& owner) {
   return answer != nullptr && answer->property != None;
 }
 
+// The background process asks the manager itself, so the program ends as soon as the
+// process has the text, whatever the manager does: nothing the program holds (its
+// single-instance lock above all) waits on another client. Only when no process can be
+// started does the program ask the manager and wait for it.
 bool persistClipboard(ClipboardOwner& owner) {
   if (!owner.owns()) return true;
-  if (handToClipboardManager(owner) || !owner.owns()) return true;
-  return handOverToBackgroundServer(owner);
+  if (handOverToBackgroundServer(owner)) return true;
+  return handToClipboardManager(owner) || !owner.owns();
 }

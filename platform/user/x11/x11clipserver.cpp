@@ -1,12 +1,20 @@
 #include "x11clipserver.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include "x11clippersist.h"
 
 namespace {
 
@@ -47,6 +55,45 @@ void resetSignals() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
+// The name ps, top and the process list show for the process, so that it never looks like
+// the program still running.
+constexpr char ProcessName[] = "zk-clipboard";
+
+// Where the kernel keeps the process's argument strings (what /proc/PID/cmdline and ps
+// show): fields 48 and 49 of /proc/self/stat, counted after the name in parentheses.
+bool argumentArea(char*& start, std::size_t& size) {
+  std::ifstream stat("/proc/self/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const std::size_t nameEnd = line.rfind(')');
+  if (nameEnd == std::string::npos) return false;
+  std::istringstream fields(line.substr(nameEnd + 1));
+  std::vector<unsigned long> numbers;  // field 3, the state, is a letter: it reads as 0
+  std::string field;
+  while (fields >> field) numbers.push_back(std::strtoul(field.c_str(), nullptr, 10));
+  constexpr std::size_t ArgStart = 48 - 3;
+  if (numbers.size() <= ArgStart + 1 || numbers[ArgStart + 1] <= numbers[ArgStart]) return false;
+  start = reinterpret_cast<char*>(numbers[ArgStart]);
+  size = numbers[ArgStart + 1] - numbers[ArgStart];
+  return true;
+}
+
+// The process is a copy of the program, so ps would show the program's name and command
+// line. The kernel's short name (comm) becomes ProcessName, and the argument strings are
+// overwritten in place with "ProcessName DISPLAY" (cut to the room the program's own
+// command line left). Overwriting in place keeps the process a plain fork: re-executing a
+// program of its own would need a separate binary or an entry point in every program.
+void nameProcess(const std::string& displayName) {
+  prctl(PR_SET_NAME, ProcessName, 0, 0, 0);
+  char* area = nullptr;
+  std::size_t size = 0;
+  if (!argumentArea(area, size)) return;
+  std::string title = std::string(ProcessName) + '\0' + displayName;
+  title.resize(std::min(title.size(), size - 1));
+  std::memset(area, 0, size);  // the last byte stays NUL: the kernel reads no further
+  std::memcpy(area, title.data(), title.size());
+}
+
 // Nothing the process sends can be fatal: a requestor's window may vanish at any time.
 int ignoreError(Display*, XErrorEvent*) { return 0; }
 
@@ -56,6 +103,7 @@ int serverGone(Display*) { _exit(0); }
 [[noreturn]] void runServer(const std::string& displayName, const std::string& textCp1252,
                             int readyFd) {
   if (!keepOnlyStreamsAndPipe(readyFd) || chdir("/") != 0) _exit(1);
+  nameProcess(displayName);
   resetSignals();
   XSetErrorHandler(ignoreError);
   XSetIOErrorHandler(serverGone);
@@ -69,6 +117,7 @@ int serverGone(Display*) { _exit(0); }
     if (write(ReadyFd, &ready, 1) < 0) {
     }
     close(ReadyFd);
+    handToClipboardManager(owner);
     owner.serveUntil([&] { return !owner.owns() && !owner.transferring(); },
                      ClipboardOwner::Clock::time_point::max(), true);
   }

@@ -1,8 +1,10 @@
 // The background process that keeps the clipboard's text pasteable after the program has
 // ended, when no clipboard manager takes it. It holds nothing of the program: its own
 // session, its own X connection, /dev/null as standard streams, no other descriptor (the
-// program's single-instance lock above all), no window of the program. It serves the text
-// until another client takes CLIPBOARD or the X server goes away, then ends.
+// program's single-instance lock above all), no window of the program. It shows in ps as
+// "zk-clipboard DISPLAY" (comm zk-clipboard). Once it owns CLIPBOARD it offers the text to
+// a clipboard manager, if one runs, and serves it until the manager or another client
+// takes CLIPBOARD or the X server goes away, then ends.
 #pragma once
 
 #include "x11clipowner.h"

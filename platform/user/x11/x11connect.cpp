@@ -25,6 +25,4 @@ bool connectX11Display(std::string& problem) {
   return true;
 }
 
-void closeX11Display() {
-  if (connected() != nullptr) connected()->close();
-}
+bool closeX11Display() { return connected() == nullptr || connected()->close(); }

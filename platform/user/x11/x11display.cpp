@@ -175,15 +175,15 @@ POINT X11Display::screenPoint(const Surface& surface, int x, int y) const {
   return POINT{surface.content.left + logical(x), surface.content.top + logical(y)};
 }
 
-void X11Display::clipboardTaken(HWND /*owner*/, const std::string& text) {
-  if (closed_) return;
+bool X11Display::clipboardTaken(HWND /*owner*/, const std::string& text) {
+  if (closed_) return false;
   if (clipboard_ == nullptr) clipboard_ = std::make_unique<X11Clipboard>(connection_->display());
-  clipboard_->take(text);
+  return clipboard_->take(text);
 }
 
-void X11Display::close() {
-  if (closed_) return;
-  if (clipboard_ != nullptr) clipboard_->persist();
+bool X11Display::close() {
+  if (closed_) return true;
+  const bool kept = clipboard_ == nullptr || clipboard_->persist();
   clipboard_.reset();  // the text lives on elsewhere now
   for (auto& [window, surface] : surfaces_) {
     if (surface->draw != nullptr) XftDrawDestroy(surface->draw);
@@ -194,6 +194,7 @@ void X11Display::close() {
   connection_->close();
   FcFini();  // fontconfig's own configuration and caches, for a clean end under checkers
   closed_ = true;
+  return kept;
 }
 
 TEXTMETRICA X11Display::textMetrics(const FontSpec& font) {

@@ -41,12 +41,14 @@ class X11Display final : public DisplayBackend {
   void inputExhausted(const std::string& why) override;
   void draw(const DrawCall& call) override;
   void windowChanged(HWND window) override;
-  void clipboardTaken(HWND owner, const std::string& text) override;
+  // Takes CLIPBOARD for the text; false when the server refused or the display is closed.
+  bool clipboardTaken(HWND owner, const std::string& text) override;
 
   // Before the program ends: hands the clipboard's text on so it stays pasteable
   // (X11Clipboard::persist), then lets go of the display. Afterwards nothing is shown, no
-  // input comes, and text is measured with the headless model.
-  void close();
+  // input comes, and text is measured with the headless model. False when the program's
+  // text could not be handed on.
+  bool close();
   X11Connection& connection() { return *connection_; }
   // Shows what was drawn and waits until the server has it (the loop does this before it
   // waits for input).

@@ -7,6 +7,8 @@
 //                      takes CLIPBOARD, persists and returns from main; its exit handler
 //                      appends a line to HOLD.exits.
 //   copy FILE          the command line's copy; prints the reason and exits 1 on failure.
+//   fatal FILE         connects the display backend, puts FILE's text on the clipboard
+//                      through the clipboard calls and ends in a fatal exit.
 //   manager MODE       a stand-in clipboard manager: "save" answers SAVE_TARGETS by
 //                      fetching the text and taking CLIPBOARD, "silent" never answers,
 //                      "refuse" answers with a failure. Prints "ready", then "saved N"
@@ -23,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -30,8 +33,12 @@
 #include <string>
 #include <vector>
 
-#include "layer/x11copy.h"
+#include "win32/clipboard.h"
+#include "win32/console.h"
+#include "win32/fatalexit.h"
+#include "win32/globalmem.h"
 #include "x11clipboard.h"
+#include "x11connect.h"
 
 namespace {
 
@@ -132,10 +139,24 @@ int exitAfterPersist(const char* file, const std::string& hold) {
 }
 
 int copy(const char* file) {
-  std::string why;
-  if (copyTextToX11Clipboard(readFile(file), why)) return 0;
+  char why[512] = "";
+  if (CopyTextToDisplayClipboardA(readFile(file).c_str(), why, sizeof why)) return 0;
   say(why);
   return 1;
+}
+
+int fatal(const char* file) {
+  std::string problem;
+  if (!connectX11Display(problem)) return 2;
+  const std::string text = readFile(file);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+  GlobalUnlock(block);
+  if (!OpenClipboard(nullptr) || !EmptyClipboard() || SetClipboardData(CF_TEXT, block) == nullptr ||
+      !CloseClipboard()) {
+    return 1;
+  }
+  FatalAppExitA(0, "Abbruch nach dem Kopieren");
 }
 
 void notify(Display* display, const XSelectionRequestEvent& request, Atom property) {
@@ -275,6 +296,7 @@ int main(int argc, char** argv) {
   if (args.size() == 3 && args[0] == "own") return own(argv[2], std::atoi(argv[3]));
   if (args.size() == 3 && args[0] == "exit") return exitAfterPersist(argv[2], args[2]);
   if (args.size() == 2 && args[0] == "copy") return copy(argv[2]);
+  if (args.size() == 2 && args[0] == "fatal") return fatal(argv[2]);
   if (args.size() == 2 && args[0] == "manager") return manager(args[1]);
   if (args.size() == 1 && args[0] == "ownerpid") return ownerPid();
   if (args.size() == 2 && args[0] == "lockable") return lockable(argv[2]);
