@@ -17,6 +17,9 @@ source "$here/../e2e/cli_checks.sh"
 
 work=$(mktemp -d)
 started=()  # every process this test started; all are gone when it ends
+# remember PID: adds a process found by asking the server; an empty or 0 answer (nobody owns
+# the clipboard) is left out, since "kill 0" would end this test's own process group.
+remember() { [[ $1 =~ ^[1-9][0-9]*$ ]] && started+=("$1"); return 0; }
 cleanup() {
   local pid
   for pid in "${started[@]}"; do kill "$pid" 2>/dev/null; done
@@ -89,7 +92,7 @@ paste UTF8_STRING >"$work/got"
 check "the text is still pasteable after the program ended" same_bytes "$work/got" "$work/utf8"
 server=$(owner_pid)
 check "a background process serves it" serving "$server"
-started+=("$server")
+remember "$server"
 check "ps names it zk-clipboard" [ "$(ps -o comm= -p "$server")" = zk-clipboard ]
 check "... with the display it serves as its command line" \
   [ "$(ps -o args= -p "$server")" = "zk-clipboard $DISPLAY" ]
@@ -125,7 +128,7 @@ check "the command-line copy succeeds" [ $? -eq 0 ]
 paste STRING >"$work/got"
 check "its text outlives it" same_bytes "$work/got" "$work/latin1"
 copier=$(owner_pid)
-started+=("$copier")
+remember "$copier"
 DISPLAY= timeout 20 "$tool" copy "$text" >"$out"
 check "without a display the copy fails" [ $? -eq 1 ]
 check "and says why" grep -q DISPLAY "$out"
@@ -161,7 +164,7 @@ for mode in silent refuse; do
   timeout 10 "$tool" exit "$text" "$work/hold-$mode" >/dev/null
   check "$mode manager: the program still ends in time" [ $? -eq 0 ]
   server=$(owner_pid)
-  started+=("$server")
+  remember "$server"
   check "$mode manager: a background process serves" serving "$server"
   paste UTF8_STRING >"$work/got"
   check "$mode manager: the text is kept" same_bytes "$work/got" "$work/utf8"
@@ -172,7 +175,7 @@ done
 "$here/../support/with-xvfb.sh" bash -c \
   "'$tool' exit '$text' '$work/hold3' >/dev/null && '$tool' ownerpid >'$work/lost.pid'"
 lost=$(cat "$work/lost.pid" 2>/dev/null || echo 0)
-started+=("$lost")
+remember "$lost"
 check "a background process served on the second server" [ "$lost" -gt 0 ]
 check "it ends with its X server" wait_until 5 gone "$lost"
 
