@@ -8,15 +8,22 @@
 
 namespace {
 
-// Set while a press of the mouse or of Space is under way.
+// A press of the mouse or of Space under way, and whether the pointer is over the button.
+// While the mouse holds the button, it looks pressed only with the pointer over it.
 class ButtonState final : public WindowExtra {
  public:
-  bool mousePressed = false;
+  bool mousePressed = false;  // the left button went down on it and is held
+  bool pointerInside = false;
   bool spacePressed = false;
+  bool hot = false;
+
+  bool looksPressed() const { return (mousePressed && pointerInside) || spacePressed; }
 
   std::vector<std::string> describe() const override {
-    if (!mousePressed && !spacePressed) return {};
-    return {"pressed"};
+    std::vector<std::string> lines;
+    if (looksPressed()) lines.push_back("pressed");
+    if (hot) lines.push_back("hot");
+    return lines;
   }
 };
 
@@ -42,22 +49,48 @@ void clicked(HWND window) {
                reinterpret_cast<LPARAM>(window));
 }
 
+bool isInside(HWND window, LPARAM lParam) {
+  RECT client{};
+  GetClientRect(window, &client);
+  const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  return point.x >= 0 && point.y >= 0 && point.x < client.right && point.y < client.bottom;
+}
+
 void press(HWND window) {
   if (GetFocus() != window) SetFocus(window);
-  if (ButtonState* state = stateOf(window)) state->mousePressed = true;
+  if (ButtonState* state = stateOf(window)) {
+    state->mousePressed = true;
+    state->pointerInside = true;
+  }
   redraw(window);
+}
+
+// The pointer moved over the button, or anywhere while the button holds the capture.
+void pointerMoved(HWND window, LPARAM lParam) {
+  ButtonState* state = stateOf(window);
+  if (state == nullptr) return;
+  const bool inside = isInside(window, lParam);
+  const bool wasPressed = state->looksPressed();
+  const bool wasHot = state->hot;
+  state->pointerInside = inside;
+  state->hot = inside;
+  if (state->looksPressed() != wasPressed || state->hot != wasHot) {
+    InvalidateRect(window, nullptr, TRUE);
+  }
+}
+
+void pointerLeft(HWND window) {
+  ButtonState* state = stateOf(window);
+  if (state == nullptr || !state->hot) return;
+  state->hot = false;
+  InvalidateRect(window, nullptr, TRUE);
 }
 
 void release(HWND window, LPARAM lParam) {
   ButtonState* state = stateOf(window);
   if (state == nullptr || !state->mousePressed) return;
   state->mousePressed = false;
-  RECT client{};
-  GetClientRect(window, &client);
-  const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  const bool inside =
-      point.x >= 0 && point.y >= 0 && point.x < client.right && point.y < client.bottom;
-  if (inside) {
+  if (isInside(window, lParam)) {
     clicked(window);
   } else {
     redraw(window);
@@ -90,7 +123,8 @@ void cancelPress(HWND window) {
 UINT faceStates(HWND window, const WindowRecord& record) {
   const ButtonState* state = dynamic_cast<const ButtonState*>(record.extra.get());
   UINT states = 0;
-  if (state != nullptr && (state->mousePressed || state->spacePressed)) states |= face::Pressed;
+  if (state != nullptr && state->looksPressed()) states |= face::Pressed;
+  if (state != nullptr && state->hot && IsWindowEnabled(window)) states |= face::Hot;
   if (GetFocus() == window) states |= face::Focused | face::Default;
   if ((record.style & 0xF) == BS_DEFPUSHBUTTON) states |= face::Default;
   if (!IsWindowEnabled(window)) states |= face::Disabled;
@@ -129,6 +163,12 @@ LRESULT buttonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     case WM_LBUTTONUP:
       release(window, lParam);
+      return 0;
+    case WM_MOUSEMOVE:
+      pointerMoved(window, lParam);
+      return 0;
+    case WM_MOUSELEAVE:
+      pointerLeft(window);
       return 0;
     case WM_KEYDOWN:
       if (wParam == VK_SPACE) spaceDown(window, lParam);

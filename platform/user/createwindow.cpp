@@ -1,4 +1,5 @@
 #include "layer/displaybackend.h"
+#include "layer/displaysync.h"
 #include "layer/forcedfailures.h"
 #include "layer/menutable.h"
 #include "layer/messagequeue.h"
@@ -83,11 +84,12 @@ void finishDestroy(HWND window) {
   for (HWND child : std::vector<HWND>(record->children)) finishDestroy(child);
   SendMessageA(window, WM_NCDESTROY, 0, 0);
   dropMessagesFor(window);
+  const HWND parent = record->parent;
   if (MenuRecord* menu = findMenu(record->menu); menu != nullptr && menu->window == window) {
     DestroyMenu(record->menu);
   }
   removeWindow(window);
-  display().windowChanged(window);
+  surfaceChanged(window, parent);
 }
 
 void markDestroying(WindowRecord& record) {

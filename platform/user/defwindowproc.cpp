@@ -1,4 +1,4 @@
-#include "layer/displaybackend.h"
+#include "layer/displaysync.h"
 #include "layer/gdiobjects.h"
 #include "layer/menutable.h"
 #include "layer/windowfocus.h"
@@ -16,7 +16,7 @@ namespace {
 LRESULT setText(HWND window, WindowRecord& record, LPARAM lParam) {
   const char* text = reinterpret_cast<const char*>(lParam);
   record.text = text != nullptr ? text : "";
-  display().windowChanged(window);
+  if (!record.isChild()) surfaceChanged(window);
   return TRUE;
 }
 
@@ -29,10 +29,11 @@ LRESULT getText(const WindowRecord& record, WPARAM size, LPARAM lParam) {
   return static_cast<LRESULT>(count);
 }
 
-LRESULT setIcon(WindowRecord& record, WPARAM which, LPARAM lParam) {
+LRESULT setIcon(HWND window, WindowRecord& record, WPARAM which, LPARAM lParam) {
   HICON& slot = which == ICON_SMALL ? record.smallIcon : record.bigIcon;
   const HICON previous = slot;
   slot = reinterpret_cast<HICON>(lParam);
+  if (!record.isChild()) surfaceChanged(window);
   return reinterpret_cast<LRESULT>(previous);
 }
 
@@ -123,7 +124,7 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_GETTEXTLENGTH:
       return static_cast<LRESULT>(record->text.size());
     case WM_SETICON:
-      return setIcon(*record, wParam, lParam);
+      return setIcon(window, *record, wParam, lParam);
     case WM_GETICON:
       return reinterpret_cast<LRESULT>(wParam == ICON_SMALL ? record->smallIcon : record->bigIcon);
     case WM_CTLCOLORMSGBOX:

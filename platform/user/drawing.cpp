@@ -1,4 +1,5 @@
 #include "layer/displaybackend.h"
+#include "layer/displaysync.h"
 #include "layer/gdiobjects.h"
 #include "layer/resources.h"
 #include "win32/gdi.h"
@@ -15,18 +16,7 @@ DrawCall call(const DeviceContext& dc, DrawCall::Kind kind, const RECT& rect, st
 
 void record(const DeviceContext& dc, DrawCall::Kind kind, const RECT& rect, std::string what,
             COLORREF color) {
-  display().draw(call(dc, kind, rect, std::move(what), color));
-}
-
-// Where the first single "&" puts its underline in the text without marks; -1 for none.
-int mnemonicIndex(std::string_view text) {
-  int shown = 0;
-  for (std::size_t i = 0; i < text.size(); ++i, ++shown) {
-    if (text[i] != '&' || i + 1 >= text.size()) continue;
-    if (text[i + 1] != '&') return shown;
-    ++i;
-  }
-  return -1;
+  drawOnDisplay(call(dc, kind, rect, std::move(what), color));
 }
 
 std::string colorName(COLORREF color) {
@@ -40,6 +30,16 @@ std::string colorName(COLORREF color) {
 }
 
 }  // namespace
+
+int mnemonicIndex(std::string_view text) {
+  int shown = 0;
+  for (std::size_t i = 0; i < text.size(); ++i, ++shown) {
+    if (text[i] != '&' || i + 1 >= text.size()) continue;
+    if (text[i + 1] != '&') return shown;
+    ++i;
+  }
+  return -1;
+}
 
 std::string withoutPrefix(std::string_view text) {
   std::string shown;
@@ -63,7 +63,7 @@ void drawText(HDC dc, int x, int y, std::string_view text, bool prefix) {
                         context->textColor);
   drawn.font = fontSpec(context->font);
   if (prefix) drawn.mnemonic = mnemonicIndex(text);
-  display().draw(drawn);
+  drawOnDisplay(drawn);
 }
 
 void drawFace(HDC dc, const RECT& rect, UINT states) {
@@ -71,7 +71,7 @@ void drawFace(HDC dc, const RECT& rect, UINT states) {
   if (context == nullptr) return;
   DrawCall face = call(*context, DrawCall::Kind::Face, rect, "face", 0);
   face.item = states;
-  display().draw(face);
+  drawOnDisplay(face);
 }
 
 void drawLine(HDC dc, const RECT& rect, COLORREF color) {
@@ -129,7 +129,7 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sou
                     y + (bottom - sourceY)};
   DrawCall blit = call(*to, DrawCall::Kind::Blit, copied, bitmap->bitmap.name, 0);
   blit.source = POINT{left, top};
-  display().draw(blit);
+  drawOnDisplay(blit);
   return TRUE;
 }
 

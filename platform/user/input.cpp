@@ -1,5 +1,7 @@
 #include "layer/input.h"
 
+#include "layer/menubar.h"
+#include "layer/menumode.h"
 #include "layer/menutable.h"
 #include "layer/messagequeue.h"
 #include "layer/windowfocus.h"
@@ -24,6 +26,7 @@ struct InputState {
   std::array<bool, 256> keys{};
   LastClick lastClick;
   int captureButton = -1;
+  HWND pointerWindow = nullptr;  // gets WM_MOUSELEAVE when the pointer goes elsewhere
 };
 
 InputState& state() {
@@ -45,6 +48,11 @@ WPARAM mouseKeys() {
   if (keyIsDown(VK_SHIFT)) keys |= MK_SHIFT;
   if (keyIsDown(VK_CONTROL)) keys |= MK_CONTROL;
   return keys;
+}
+
+WPARAM heldButtons() {
+  const int held = state().captureButton;
+  return held >= 0 && held <= 2 ? ButtonFlags[held] : 0;
 }
 
 LRESULT hitTest(HWND window, POINT point) {
@@ -103,7 +111,53 @@ void nonClientPress(HWND topLevel, LRESULT hit, POINT point) {
   if (hit == HTMENU) chooseMenuAt(topLevel, point);
 }
 
+// The window that takes the pointer: the capture, else the window under it when the
+// pointer is in its client area and its top-level window takes input.
+HWND pointerTarget(HWND under, LRESULT hit) {
+  if (HWND captured = captureWindow()) return captured;
+  if (under == nullptr || hit != HTCLIENT || !IsWindowEnabled(topLevelOf(under))) return nullptr;
+  return under;
+}
+
+// The pointer is now over window (null: none of ours); the one it left hears of it.
+void enterPointer(HWND window) {
+  const HWND left = state().pointerWindow;
+  state().pointerWindow = window;
+  if (left != window && IsWindow(left)) PostMessageA(left, WM_MOUSELEAVE, 0, 0);
+}
+
+void hoverBar(HWND under, LRESULT hit, POINT point) {
+  const HWND topLevel = topLevelOf(under);
+  const bool overBar = hit == HTMENU && captureWindow() == nullptr && IsWindowEnabled(topLevel);
+  hoverMenuBar(overBar ? topLevel : nullptr, overBar ? menuBarItemAt(topLevel, point) : -1);
+}
+
+void pointerMoved(const InputEvent& event) {
+  LRESULT hit = HTNOWHERE;
+  const HWND under = windowFromScreenPoint(event.point, &hit);
+  hoverBar(under, hit, event.point);
+  const HWND target = pointerTarget(under, hit);
+  enterPointer(target);
+  if (target == nullptr) return;
+  postInputMessage(MSG{target, WM_MOUSEMOVE, mouseKeys() | heldButtons(),
+                       pointParam(toClient(target, event.point)), display().now(), event.point},
+                   0);
+}
+
+// Without the capture the pointer belongs to what lies under it again.
+void pointerReleased(POINT point) {
+  LRESULT hit = HTNOWHERE;
+  const HWND under = windowFromScreenPoint(point, &hit);
+  enterPointer(pointerTarget(under, hit));
+}
+
+void pointerLeft() {
+  hoverMenuBar(nullptr, -1);
+  enterPointer(captureWindow());
+}
+
 void buttonDown(const InputEvent& event) {
+  menuModeClick();
   LRESULT hit = HTNOWHERE;
   HWND target = windowFromScreenPoint(event.point, &hit);
   if (target == nullptr) return;
@@ -135,6 +189,7 @@ void buttonUp(const InputEvent& event) {
   if (state().captureButton == event.button) {
     setCaptureWindow(nullptr);
     state().captureButton = -1;
+    if (state().pointerWindow != nullptr) pointerReleased(event.point);
   }
   if (target == nullptr || hit != HTCLIENT || !IsWindowEnabled(topLevelOf(target))) return;
   postInputMessage(MSG{target, UpMessages[event.button], mouseKeys(),
@@ -142,7 +197,8 @@ void buttonUp(const InputEvent& event) {
                    0);
 }
 
-// Keys go to the window with the focus, or to the active window when nothing has it.
+// Keys go to the menu bar while the keyboard works it, else to the window with the focus,
+// or to the active window when nothing has it.
 void keyEvent(const InputEvent& event, bool down) {
   const UINT key = event.key & 0xFF;
   const bool repeat = state().keys[key];
@@ -150,6 +206,7 @@ void keyEvent(const InputEvent& event, bool down) {
   HWND target = GetFocus();
   if (target == nullptr) target = GetActiveWindow();
   if (target == nullptr || !IsWindowEnabled(topLevelOf(target))) return;
+  if (menuModeKey(topLevelOf(target), key, down ? event.character : 0, down)) return;
   const bool alt = keyIsDown(VK_MENU) || key == VK_MENU;
   const bool system = (alt && !keyIsDown(VK_CONTROL)) || key == VK_F10;
   UINT message = down ? WM_KEYDOWN : WM_KEYUP;
@@ -166,6 +223,13 @@ void closeRequest(HWND window) {
   if (window == nullptr) window = GetActiveWindow();
   if (IsWindow(window) && IsWindowEnabled(window)) {
     PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
+}
+
+// The window manager moved the keyboard focus: a window a box has disabled stays inactive.
+void activationRequest(HWND window) {
+  if (IsWindow(window) && IsWindowEnabled(window) && IsWindowVisible(window)) {
+    activateWindow(window, WA_ACTIVE);
   }
 }
 
@@ -194,7 +258,10 @@ HWND windowFromScreenPoint(POINT point, LRESULT* hit) {
 
 bool keyIsDown(UINT key) { return state().keys[key & 0xFF]; }
 
-void resetInputState() { state() = InputState{}; }
+void resetInputState() {
+  state() = InputState{};
+  resetMenuBar();
+}
 
 void deliverInput(const InputEvent& event) {
   if (event.button < 0 || event.button > 2) return;
@@ -216,6 +283,15 @@ void deliverInput(const InputEvent& event) {
       break;
     case InputEvent::Kind::Menu:
       menuChoice(event);
+      break;
+    case InputEvent::Kind::Motion:
+      pointerMoved(event);
+      break;
+    case InputEvent::Kind::Leave:
+      pointerLeft();
+      break;
+    case InputEvent::Kind::Activate:
+      activationRequest(event.window);
       break;
   }
 }

@@ -1,5 +1,5 @@
-#include "layer/displaybackend.h"
 #include "layer/gdiobjects.h"
+#include "layer/menubar.h"
 #include "layer/menutable.h"
 #include "layer/windowdump.h"
 #include "layer/windowgeometry.h"
@@ -90,17 +90,6 @@ bool choose(HWND window, const MenuItem& item) {
 
 bool sameCaption(const std::string& caption, const std::string& asked) {
   return caption == asked || withoutPrefix(caption) == asked;
-}
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool hasMnemonic(const std::string& caption, char character) {
-  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] != '&') continue;
-    if (caption[i + 1] != '&') return lowerAscii(caption[i + 1]) == lowerAscii(character);
-    ++i;
-  }
-  return false;
 }
 
 void destroyTree(HMENU menu) {
@@ -194,6 +183,7 @@ BOOL SetMenu(HWND window, HMENU menu) {
   record->menuSpace = menu != nullptr;
   if (newMenuRecord != nullptr) newMenuRecord->window = window;
   if (hadSpace != record->menuSpace) reportClientArea(window);
+  paintMenuBar(window);
   return TRUE;
 }
 
@@ -205,7 +195,7 @@ HMENU GetMenu(HWND window) {
 BOOL DrawMenuBar(HWND window) {
   std::shared_ptr<WindowRecord> record = windowOrError(window);
   if (record == nullptr || record->isChild()) return FALSE;
-  display().windowChanged(window);
+  paintMenuBar(window);
   return TRUE;
 }
 
@@ -233,22 +223,32 @@ std::vector<RECT> menuBarItemRects(HWND window) {
   return rects;
 }
 
-bool chooseMenuAt(HWND window, POINT point) {
-  const std::vector<RECT> rects = menuBarItemRects(window);
-  MenuRecord* menu = findMenu(GetMenu(window));
-  for (std::size_t i = 0; i < rects.size() && menu != nullptr; ++i) {
-    if (contains(rects[i], point)) return choose(window, menu->items[i]);
+int itemWithMnemonic(const MenuRecord& menu, char character) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (std::size_t i = 0; i < menu.items.size(); ++i) {
+    const std::string& caption = menu.items[i].caption;
+    const int at = mnemonicIndex(caption);
+    const std::string shown = withoutPrefix(caption);
+    if (at >= 0 && lower(shown[static_cast<std::size_t>(at)]) == lower(character)) {
+      return static_cast<int>(i);
+    }
   }
-  return false;
+  return -1;
+}
+
+bool chooseMenuAt(HWND window, POINT point) {
+  MenuRecord* menu = findMenu(GetMenu(window));
+  const int item = menuBarItemAt(window, point);
+  if (menu == nullptr || item < 0 || static_cast<std::size_t>(item) >= menu->items.size()) {
+    return false;
+  }
+  return choose(window, menu->items[static_cast<std::size_t>(item)]);
 }
 
 bool chooseMenuByMnemonic(HWND window, char character) {
   MenuRecord* menu = findMenu(GetMenu(window));
-  if (menu == nullptr) return false;
-  for (const MenuItem& item : menu->items) {
-    if (hasMnemonic(item.caption, character)) return choose(window, item);
-  }
-  return false;
+  const int item = menu != nullptr ? itemWithMnemonic(*menu, character) : -1;
+  return item >= 0 && choose(window, menu->items[static_cast<std::size_t>(item)]);
 }
 
 bool chooseMenuByCaptions(HWND window, const std::vector<std::string>& captions) {

@@ -2,6 +2,7 @@
 
 #include "layer/displaybackend.h"
 #include "layer/gdiobjects.h"
+#include "layer/menubar.h"
 #include "layer/windowgeometry.h"
 #include "win32/error.h"
 #include "win32/message.h"
@@ -70,6 +71,8 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
   const bool erase = record->needsErase;
   record->needsPaint = false;
   record->needsErase = false;
+  // The frame's own part that the layer draws comes with each paint of the window.
+  paintMenuBar(window);
   HDC dc = newDeviceContext(window, false);
   *paint = PAINTSTRUCT{};
   paint->hdc = dc;

@@ -1,5 +1,6 @@
 #include "layer/windowfocus.h"
 
+#include "layer/displaysync.h"
 #include "layer/windowtable.h"
 #include "win32/error.h"
 #include "win32/message.h"
@@ -45,6 +46,7 @@ void moveFocus(HWND window) {
 
 void activateWindow(HWND window, WORD how) {
   const HWND previous = state().active;
+  if (window != nullptr) raiseTopLevel(window);
   if (previous == window) return;
   state().active = window;
   if (state().focus != nullptr && !isSelfOrDescendant(state().focus, window)) {
@@ -57,6 +59,8 @@ void activateWindow(HWND window, WORD how) {
   if (window != nullptr && state().active == window) {
     SendMessageA(window, WM_ACTIVATE, MAKEWPARAM(how, 0), reinterpret_cast<LPARAM>(previous));
   }
+  surfaceChanged(previous);
+  surfaceChanged(window);
 }
 
 void forgetWindowState(HWND window) {

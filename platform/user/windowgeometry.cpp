@@ -1,6 +1,7 @@
 #include "layer/windowgeometry.h"
 
 #include "layer/displaybackend.h"
+#include "layer/displaysync.h"
 #include "layer/painting.h"
 #include "win32/error.h"
 #include "win32/message.h"
@@ -118,7 +119,7 @@ void placeWindow(HWND window, const RECT& rect, bool repaint) {
   record->rect.right = std::max(rect.right, rect.left);
   record->rect.bottom = std::max(rect.bottom, rect.top);
   if (repaint) markForPaint(*record, true);
-  display().windowChanged(window);
+  surfaceChanged(window);
   reportClientArea(window);
 }
 

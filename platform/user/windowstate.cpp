@@ -1,4 +1,4 @@
-#include "layer/displaybackend.h"
+#include "layer/displaysync.h"
 #include "layer/painting.h"
 #include "layer/windowfocus.h"
 #include "layer/windowgeometry.h"
@@ -8,15 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-
-namespace {
-
-void moveToFront(std::vector<HWND>& windows, HWND window) {
-  windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
-  windows.insert(windows.begin(), window);
-}
-
-}  // namespace
 
 BOOL IsWindow(HWND window) { return findWindow(window) != nullptr ? TRUE : FALSE; }
 
@@ -56,7 +47,7 @@ BOOL ShowWindow(HWND window, int command) {
     if ((record = findWindow(window)) == nullptr) return wasVisible ? TRUE : FALSE;
     if (show) markForPaint(*record, true);
     if (!show) forgetWindowState(window);
-    display().windowChanged(window);
+    surfaceChanged(window);
   }
   if (iconicChanged) reportClientArea(window);
   if (show && findWindow(window) != nullptr && !record->isChild() && record->enabled) {
@@ -82,9 +73,9 @@ HWND SetParent(HWND window, HWND newParent) {
       previous != nullptr ? findWindow(previous)->children : topLevelWindows();
   oldSiblings.erase(std::remove(oldSiblings.begin(), oldSiblings.end(), window), oldSiblings.end());
   record->parent = newParent;
-  moveToFront(parent != nullptr ? parent->children : topLevelWindows(), window);
+  moveToTop(parent != nullptr ? parent->children : topLevelWindows(), window);
   markForPaint(*record, true);
-  display().windowChanged(window);
+  surfaceChanged(window);
   return previous;
 }
 
@@ -92,11 +83,11 @@ BOOL BringWindowToTop(HWND window) {
   std::shared_ptr<WindowRecord> record = windowOrError(window);
   if (record == nullptr) return FALSE;
   if (record->isChild()) {
-    moveToFront(findWindow(record->parent)->children, window);
+    moveToTop(findWindow(record->parent)->children, window);
     markForPaint(*record, true);
     return TRUE;
   }
-  moveToFront(topLevelWindows(), window);
+  raiseTopLevel(window);
   if (record->visible && record->enabled) activateWindow(window, WA_ACTIVE);
   return TRUE;
 }

@@ -46,10 +46,12 @@ std::shared_ptr<WindowRecord> windowOrError(HWND window) {
 HWND enterWindow(std::shared_ptr<WindowRecord> record) {
   HWND handle = reinterpret_cast<HWND>(newUserHandleValue());
   record->handle = handle;
+  // A new child goes below its siblings (so z-order is creation order, the tab order of
+  // a dialog); a new top-level window goes on top of every other, as the user sees it.
   if (auto parent = findWindow(record->parent)) {
     parent->children.push_back(handle);
   } else {
-    table().topLevel.push_back(handle);
+    table().topLevel.insert(table().topLevel.begin(), handle);
   }
   table().windows.emplace(handle, std::move(record));
   return handle;
@@ -67,6 +69,24 @@ void removeWindow(HWND window) {
 }
 
 std::vector<HWND>& topLevelWindows() { return table().topLevel; }
+
+void moveToTop(std::vector<HWND>& windows, HWND window) {
+  windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
+  windows.insert(windows.begin(), window);
+}
+
+void raiseTopLevel(HWND window) {
+  std::vector<HWND>& order = table().topLevel;
+  if (std::find(order.begin(), order.end(), window) == order.end()) return;
+  std::vector<HWND> owned;
+  for (HWND other : order) {
+    std::shared_ptr<WindowRecord> record = findWindow(other);
+    if (record != nullptr && record->owner == window) owned.push_back(other);
+  }
+  moveToTop(order, window);
+  // Owned windows (a box over its dialog) stay above their owner, in their own order.
+  for (auto it = owned.rbegin(); it != owned.rend(); ++it) raiseTopLevel(*it);
+}
 
 HWND topLevelOf(HWND window) {
   std::shared_ptr<WindowRecord> record = findWindow(window);

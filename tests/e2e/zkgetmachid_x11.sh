@@ -98,6 +98,21 @@ xdotool key space
 check "Space copies too" until_ok 10 has_window Zentik
 xdotool key Escape
 check "Escape closes the box" until_ok 10 no_window Zentik
+# The box lies over the dialog, which it disables: the mouse must reach the box's OK
+# (one button, centred, 12 pixels above the bottom, 23 high).
+xdotool key space
+until_ok 10 has_window Zentik
+box=$(window_named Zentik)
+if [[ -n $box ]]; then
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  click_at $((X + WIDTH / 2)) $((Y + HEIGHT - 24))
+fi
+check "a mouse click on the box's OK closes it" until_ok 10 no_window Zentik
+check "... the dialog is back" has_window "$title"
+xdotool key space
+check "... and takes keys again: Space copies" until_ok 10 has_window Zentik
+xdotool key Escape
+until_ok 10 no_window Zentik
 xdotool key Escape
 finish
 check "Escape ends the program with 0" [ "$status" -eq 0 ]

@@ -1,5 +1,6 @@
 // The X11 display seen from outside: what it tells the server, what it draws, and what it
 // makes of the events other clients and the user send.
+#include "layer/displaysync.h"
 #include "scopedenv.h"
 #include "win32/controls.h"
 #include "win32/gdi.h"
@@ -80,7 +81,7 @@ TEST_F(X11Test, AnAbsurdXftDpiKeepsWindowsOnTheScreen) {
                                 444, 480, 192, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
   ShowWindow(window, SW_SHOW);
-  absurd.windowChanged(window);
+  absurd.windowChanged(window, describeSurface(window));
   absurd.flush();
   const Window x = absurd.xWindowOf(window);
   ASSERT_NE(x, None);
@@ -91,7 +92,7 @@ TEST_F(X11Test, AnAbsurdXftDpiKeepsWindowsOnTheScreen) {
   EXPECT_EQ(attributes.width, 480);
   EXPECT_EQ(attributes.height, 192);
   DestroyWindow(window);
-  absurd.windowChanged(window);
+  absurd.windowChanged(window, describeSurface(window));
 }
 
 TEST_F(X11Test, ArialAndTheInterfaceFacesMeasureLikeArial) {
@@ -307,14 +308,42 @@ TEST_F(X11InputTest, ButtonsArriveAtScreenPoints) {
   EXPECT_EQ(press.point.y, 230);
 }
 
-TEST_F(X11InputTest, F10ThenEnterChoosesTheFirstMenuItem) {
+// The bar's keyboard mode is the layer's: the display hands on F10 and Enter as keys.
+TEST_F(X11InputTest, F10AndEnterArriveAsPlainKeys) {
   sendKey(XK_F10, true);
   sendKey(XK_F10, false);
   sendKey(XK_Return, true);
-  const InputEvent choice = nextEvent();
-  EXPECT_EQ(choice.kind, InputEvent::Kind::Menu);
-  EXPECT_EQ(choice.window, window_);
-  EXPECT_EQ(choice.menuPath, std::vector<std::string>{"&OK"});
+  const std::pair<InputEvent::Kind, UINT> expected[] = {{InputEvent::Kind::KeyDown, VK_F10},
+                                                         {InputEvent::Kind::KeyUp, VK_F10},
+                                                         {InputEvent::Kind::KeyDown, VK_RETURN}};
+  for (const auto& [kind, key] : expected) {
+    const InputEvent event = nextEvent();
+    EXPECT_EQ(event.kind, kind);
+    EXPECT_EQ(event.key, key);
+  }
+}
+
+TEST_F(X11InputTest, ThePointerArrivesAsRawMotionAndLeave) {
+  XEvent event{};
+  event.xmotion.type = MotionNotify;
+  event.xmotion.window = x_;
+  event.xmotion.x = 40;
+  event.xmotion.y = 12;
+  event.xmotion.same_screen = True;
+  XSendEvent(peer(), x_, True, PointerMotionMask, &event);
+  XEvent leave{};
+  leave.xcrossing.type = LeaveNotify;
+  leave.xcrossing.window = x_;
+  leave.xcrossing.mode = NotifyNormal;
+  leave.xcrossing.detail = NotifyAncestor;
+  leave.xcrossing.same_screen = True;
+  XSendEvent(peer(), x_, True, LeaveWindowMask, &leave);
+  XSync(peer(), False);
+  const InputEvent motion = nextEvent();
+  EXPECT_EQ(motion.kind, InputEvent::Kind::Motion);
+  EXPECT_EQ(motion.point.x, 340);
+  EXPECT_EQ(motion.point.y, 212);
+  EXPECT_EQ(nextEvent().kind, InputEvent::Kind::Leave);
 }
 
 TEST_F(X11InputTest, DeleteWindowClosesAndPingIsAnswered) {

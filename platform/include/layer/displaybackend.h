@@ -12,15 +12,42 @@
 #include <vector>
 
 // One piece of user input in screen coordinates, before the layer turns it into messages.
+// Backends report raw facts (the pointer moved, a key went down); the layer decides what
+// they mean for windows, menus and buttons.
 struct InputEvent {
-  enum class Kind { ButtonDown, ButtonUp, KeyDown, KeyUp, Close, Menu };
+  enum class Kind {
+    ButtonDown,
+    ButtonUp,
+    KeyDown,
+    KeyUp,
+    Close,     // the user asked to close window (null: the active one)
+    Menu,      // a menu item chosen by captions (scripted input)
+    Motion,    // the pointer is at point
+    Leave,     // the pointer left the program's windows
+    Activate,  // the window manager gave window the keyboard focus
+  };
   Kind kind = Kind::ButtonDown;
   int button = 0;                     // 0 left, 1 right, 2 middle
   POINT point{};                      // screen coordinates
   UINT key = 0;                       // virtual key
   char character = 0;                 // what the key types (code page 1252); 0 for none
-  HWND window = nullptr;              // Close, Menu: the top-level window
+  HWND window = nullptr;              // Close, Menu, Activate: the top-level window
   std::vector<std::string> menuPath;  // Menu: captions from the bar down, "&" included
+};
+
+// A top-level window as a backend shows it, described by the layer each time it changes.
+struct SurfaceDescription {
+  bool exists = true;  // false: the window is gone
+  bool visible = false;
+  bool active = false;  // the layer's active window: the keyboard focus belongs here
+  RECT frame{};         // the window rectangle (frame included), screen coordinates
+  RECT content{};       // the client area with the menu bar above it, screen coordinates
+  std::string title;    // code page 1252
+  std::string icon;     // the resource name of its icon; empty for none
+  HWND over = nullptr;  // the window it belongs to and stays above (owner); null: none
+  bool dialog = false;  // a dialog or box rather than a main window
+  bool minimizeBox = false;
+  bool resizable = false;
 };
 
 enum class InputPoll {
@@ -51,8 +78,8 @@ class DisplayBackend {
   virtual void inputExhausted(const std::string& why) = 0;
 
   virtual void draw(const DrawCall& call) = 0;
-  // The window was shown, hidden, moved, retitled or destroyed.
-  virtual void windowChanged(HWND /*window*/) {}
+  // The top-level window was shown, hidden, moved, retitled, activated or destroyed.
+  virtual void windowChanged(HWND /*window*/, const SurfaceDescription& /*surface*/) {}
   // The clipboard now holds text (code page 1252, up to its NUL) from owner. False when the
   // display did not take it (another program or the server refused): the screen's clipboard
   // then keeps what it had.

@@ -73,3 +73,5 @@ void drawNamedIcon(HDC dc, int x, int y, const std::string& name);
 void drawLine(HDC dc, const RECT& rect, COLORREF color);
 // Text without its mnemonic marks.
 std::string withoutPrefix(std::string_view text);
+// Where the first single "&" puts its underline in the text without marks; -1 for none.
+int mnemonicIndex(std::string_view text);

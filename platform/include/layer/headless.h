@@ -110,6 +110,10 @@ class HeadlessDisplay final : public DisplayBackend {
   void doubleClick(const Target& target, Mouse button = Mouse::Left);
   void press(const Target& target, Mouse button = Mouse::Left);
   void release(const Target& target, Mouse button = Mouse::Left);
+  // The pointer moves to the target (buttons held stay held), or leaves the program's
+  // windows.
+  void move(const Target& target);
+  void leave();
   // Press and release a key with modifiers held; character is what it types (0: none).
   void key(UINT key, Modifiers modifiers = {}, char character = 0);
   void keyDown(UINT key, char character = 0);

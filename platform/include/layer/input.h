@@ -1,4 +1,6 @@
-// User input turned into messages: hit-testing, capture, double clicks, key routing.
+// User input turned into messages: hit-testing, capture, double clicks, key routing, the
+// pointer's hover (WM_MOUSEMOVE to the window under it or to the capture, WM_MOUSELEAVE
+// posted to the window it leaves) and the menu bar's hover and keyboard mode.
 // Not for lib/ or app/.
 #pragma once
 

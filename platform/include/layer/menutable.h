@@ -28,6 +28,8 @@ bool chooseMenuByCaptions(HWND window, const std::vector<std::string>& captions)
 // Chooses the bar item under a screen point, or the one whose mnemonic is the character.
 bool chooseMenuAt(HWND window, POINT point);
 bool chooseMenuByMnemonic(HWND window, char character);
+// The index of the first item whose mnemonic is the character (case ignored); -1 for none.
+int itemWithMnemonic(const MenuRecord& menu, char character);
 // The screen rectangles of the bar's items, in item order.
 std::vector<RECT> menuBarItemRects(HWND window);
 

@@ -58,6 +58,7 @@ struct WindowRecord {
   bool needsPaint = false;
   bool needsErase = false;
   bool destroying = false;
+  SIZE shownSize{};  // top-level: the content size the display was last told of
   HFONT font = nullptr;
   HICON smallIcon = nullptr;
   HICON bigIcon = nullptr;
@@ -73,8 +74,13 @@ std::shared_ptr<WindowRecord> findWindow(HWND window);
 HWND enterWindow(std::shared_ptr<WindowRecord> record);
 // Takes the window out of the table and out of its parent's or the top-level list.
 void removeWindow(HWND window);
-// Every top-level window, frontmost first.
+// Every top-level window, frontmost first: a new one and an activated one go to the front,
+// so hit testing, painting and "the frontmost window" all read this one order.
 std::vector<HWND>& topLevelWindows();
+// Puts window first in a z-order list (topLevelWindows() or a parent's children).
+void moveToTop(std::vector<HWND>& windows, HWND window);
+// Puts a top-level window in front of the others, the windows it owns still in front of it.
+void raiseTopLevel(HWND window);
 // The top-level window that holds window (window itself when it is top-level).
 HWND topLevelOf(HWND window);
 // Whether window is ancestor or ancestor's descendant.

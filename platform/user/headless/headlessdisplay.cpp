@@ -89,6 +89,27 @@ void HeadlessDisplay::release(const Target& target, Mouse button) {
   addMouseStep(target, button, false, true, 1);
 }
 
+void HeadlessDisplay::move(const Target& target) {
+  addStep([target](std::deque<InputEvent>& events) {
+    const std::optional<POINT> point = target.resolve();
+    if (!point) return false;
+    InputEvent event;
+    event.kind = InputEvent::Kind::Motion;
+    event.point = *point;
+    events.push_back(event);
+    return true;
+  });
+}
+
+void HeadlessDisplay::leave() {
+  addStep([](std::deque<InputEvent>& events) {
+    InputEvent event;
+    event.kind = InputEvent::Kind::Leave;
+    events.push_back(event);
+    return true;
+  });
+}
+
 void HeadlessDisplay::key(UINT key, Modifiers modifiers, char character) {
   addStep([key, modifiers, character](std::deque<InputEvent>& events) {
     std::vector<UINT> held;

@@ -1,10 +1,7 @@
 #include "x11display.h"
 
 #include "layer/headlessfonts.h"
-#include "layer/menutable.h"
-#include "layer/painting.h"
 #include "layer/resources.h"
-#include "layer/windowgeometry.h"
 #include "win32/message.h"
 #include "x11signals.h"
 #include "x11surface.h"
@@ -30,49 +27,10 @@ std::string programPath() {
   return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : "zk";
 }
 
-RECT intersect(const RECT& a, const RECT& b) {
-  RECT both{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-  if (both.right < both.left) both.right = both.left;
-  if (both.bottom < both.top) both.bottom = both.top;
-  return both;
-}
-
-bool empty(const RECT& rect) { return rect.right <= rect.left || rect.bottom <= rect.top; }
-
-// The parts of each rectangle that lie outside hole.
-std::vector<RECT> subtract(const std::vector<RECT>& from, const RECT& hole) {
-  std::vector<RECT> left;
-  for (const RECT& rect : from) {
-    const RECT cut = intersect(rect, hole);
-    if (empty(cut)) {
-      left.push_back(rect);
-      continue;
-    }
-    const RECT pieces[] = {RECT{rect.left, rect.top, rect.right, cut.top},
-                           RECT{rect.left, cut.bottom, rect.right, rect.bottom},
-                           RECT{rect.left, cut.top, cut.left, cut.bottom},
-                           RECT{cut.right, cut.top, rect.right, cut.bottom}};
-    for (const RECT& piece : pieces) {
-      if (!empty(piece)) left.push_back(piece);
-    }
-  }
-  return left;
-}
-
-void markTree(HWND window) {
-  std::shared_ptr<WindowRecord> record = findWindow(window);
-  if (record == nullptr) return;
-  markForPaint(*record, true);
-  for (HWND child : record->children) markTree(child);
-}
-
-// The icon a top-level window shows: the one it was given, else its class's.
-std::string iconOfWindow(const WindowRecord& record) {
-  for (HICON icon : {record.bigIcon, record.smallIcon, record.windowClass->icon}) {
-    if (icon != nullptr && !iconName(icon).empty()) return iconName(icon);
-  }
-  return {};
+XRectangle scaled(const RECT& rect, int scale) {
+  return XRectangle{static_cast<short>(rect.left * scale), static_cast<short>(rect.top * scale),
+                    static_cast<unsigned short>(std::max<int>(0, rect.right - rect.left) * scale),
+                    static_cast<unsigned short>(std::max<int>(0, rect.bottom - rect.top) * scale)};
 }
 
 }  // namespace
@@ -150,7 +108,7 @@ X11Display::Surface* X11Display::surfaceOf(HWND window) const {
 
 Window X11Display::xWindowOf(HWND window) const {
   const Surface* surface = surfaceOf(window);
-  return surface != nullptr && IsWindowVisible(window) ? surface->window : None;
+  return surface != nullptr && surface->visible ? surface->window : None;
 }
 
 HWND X11Display::windowOfX(Window window) const {
@@ -158,13 +116,6 @@ HWND X11Display::windowOfX(Window window) const {
     if (surface->window == window) return hwnd;
   }
   return nullptr;
-}
-
-// The client area and the menu bar above it: what the X window shows.
-RECT X11Display::contentRect(const WindowRecord& record) {
-  RECT content = clientRectOnScreen(record);
-  if (record.menuSpace) content.top -= systemMetric(SM_CYMENU);
-  return content;
 }
 
 POINT X11Display::screenPoint(const Surface& surface, int x, int y) const {
@@ -205,7 +156,7 @@ int X11Display::textWidth(const FontSpec& font, std::string_view text) {
   return closed_ ? headlessTextWidth(font, text) : fonts_.width(font, text);
 }
 
-X11Display::Surface& X11Display::create(HWND hwnd, const WindowRecord& record) {
+X11Display::Surface& X11Display::create(HWND hwnd, const SurfaceDescription& description) {
   Display* display = connection_->display();
   XSetWindowAttributes attributes{};
   attributes.background_pixel = background_;
@@ -219,19 +170,10 @@ X11Display::Surface& X11Display::create(HWND hwnd, const WindowRecord& record) {
       connection_->visual(), CWBackPixel | CWBitGravity | CWEventMask | CWColormap, &attributes);
   setIdentity(*connection_, surface->window, programClass(programPath()));
   WindowKind kind;
-  kind.dialog = (record.style & WS_POPUP) != 0;
-  kind.minimizeBox = (record.style & WS_MINIMIZEBOX) != 0;
-  kind.resizable = (record.style & WS_THICKFRAME) != 0;
-  HWND over = record.owner;
-  if (over == nullptr && kind.dialog) {
-    for (HWND other : topLevelWindows()) {
-      if (other != hwnd && xWindowOf(other) != None) {
-        over = other;
-        break;
-      }
-    }
-  }
-  if (const Surface* owner = surfaceOf(over)) kind.transientFor = owner->window;
+  kind.dialog = description.dialog;
+  kind.minimizeBox = description.minimizeBox;
+  kind.resizable = description.resizable;
+  if (const Surface* owner = surfaceOf(description.over)) kind.transientFor = owner->window;
   setKind(*connection_, surface->window, kind);
   return *(surfaces_[hwnd] = std::move(surface));
 }
@@ -253,12 +195,12 @@ void X11Display::resizeBuffer(Surface& surface, int width, int height) {
   surface.dirty = true;
 }
 
-void X11Display::updateIdentity(Surface& surface, const WindowRecord& record) {
-  if (!surface.identified || surface.title != record.text) {
-    surface.title = record.text;
-    setTitle(*connection_, surface.window, record.text);
+void X11Display::updateIdentity(Surface& surface, const SurfaceDescription& description) {
+  if (!surface.identified || surface.title != description.title) {
+    surface.title = description.title;
+    setTitle(*connection_, surface.window, description.title);
   }
-  const std::string icon = iconOfWindow(record);
+  const std::string& icon = description.icon;
   if (!surface.identified || surface.icon != icon) {
     surface.icon = icon;
     setIcon(*connection_, surface.window, iconImages(icon));
@@ -266,34 +208,28 @@ void X11Display::updateIdentity(Surface& surface, const WindowRecord& record) {
   surface.identified = true;
 }
 
-void X11Display::show(HWND hwnd, const WindowRecord& record) {
-  Surface* surface = surfaceOf(hwnd);
-  const bool fresh = surface == nullptr;
-  if (fresh) surface = &create(hwnd, record);
+void X11Display::show(Surface& shown, const SurfaceDescription& description) {
+  Surface* surface = &shown;
   Display* display = connection_->display();
   const int scale = connection_->scale();
-  surface->content = contentRect(record);
+  surface->content = description.content;
   const int width =
       std::max(1, static_cast<int>(surface->content.right - surface->content.left) * scale);
   const int height =
       std::max(1, static_cast<int>(surface->content.bottom - surface->content.top) * scale);
-  const int x = connection_->monitorX() + static_cast<int>(record.rect.left) * scale;
-  const int y = connection_->monitorY() + static_cast<int>(record.rect.top) * scale;
+  const int x = connection_->monitorX() + static_cast<int>(description.frame.left) * scale;
+  const int y = connection_->monitorY() + static_cast<int>(description.frame.top) * scale;
   if (width != surface->width || height != surface->height || x != surface->x || y != surface->y) {
-    setPlacement(*connection_, surface->window, x, y, width, height,
-                 (record.style & WS_THICKFRAME) != 0);
+    setPlacement(*connection_, surface->window, x, y, width, height, description.resizable);
     XMoveResizeWindow(display, surface->window, x, y, static_cast<unsigned>(width),
                       static_cast<unsigned>(height));
     surface->x = x;
     surface->y = y;
   }
-  if (width != surface->width || height != surface->height) {
-    resizeBuffer(*surface, width, height);
-    repaintTree(hwnd);
-  }
-  updateIdentity(*surface, record);
+  if (width != surface->width || height != surface->height) resizeBuffer(*surface, width, height);
+  updateIdentity(*surface, description);
   surface->dirty = true;
-  if (fresh || !surface->viewable) XMapRaised(display, surface->window);
+  if (!surface->viewable) XMapRaised(display, surface->window);
 }
 
 void X11Display::destroy(HWND hwnd) {
@@ -305,106 +241,50 @@ void X11Display::destroy(HWND hwnd) {
   XDestroyWindow(connection_->display(), surface.window);
   surfaces_.erase(found);
   if (focusedTop_ == hwnd) focusedTop_ = nullptr;
-  if (menuMode_.window() == hwnd) menuMode_.leave();
-  if (menuHover_.window == hwnd) menuHover_ = MenuHover{};
+  if (active_ == hwnd) active_ = nullptr;
 }
 
-void X11Display::repaintTree(HWND window) { markTree(window); }
-
-void X11Display::windowChanged(HWND window) {
+// The layer repaints what a new or resized buffer needs; the display only follows.
+void X11Display::windowChanged(HWND window, const SurfaceDescription& description) {
   if (closed_) return;
-  std::shared_ptr<WindowRecord> record = findWindow(window);
-  if (record == nullptr) {
+  if (!description.exists) {
     destroy(window);
-    // A child that went leaves its place to its parent, which is no longer known here.
-    for (auto& [hwnd, surface] : surfaces_) repaintTree(hwnd);
-    if (hot_ == window) hot_ = nullptr;
     return;
   }
-  if (record->isChild()) {
-    repaintTree(topLevelOf(window));
-    return;
-  }
-  if (record->visible) {
-    show(window, *record);
-  } else if (Surface* surface = surfaceOf(window); surface != nullptr && surface->viewable) {
-    XWithdrawWindow(connection_->display(), surface->window, connection_->screen());
-    surface->viewable = false;
-  }
-}
-
-// The window's client area as far as its ancestors show it, less its visible children
-// (they draw themselves), in the back buffer's pixels.
-std::vector<XRectangle> X11Display::clipFor(const Surface& surface, const WindowRecord& record) {
-  RECT area = clientRectOnScreen(record);
-  for (std::shared_ptr<WindowRecord> parent = findWindow(record.parent); parent != nullptr;
-       parent = findWindow(parent->parent)) {
-    area = intersect(area, clientRectOnScreen(*parent));
-  }
-  std::vector<RECT> parts{area};
-  for (HWND child : record.children) {
-    std::shared_ptr<WindowRecord> childRecord = findWindow(child);
-    if (childRecord != nullptr && childRecord->visible) {
-      parts = subtract(parts, windowRectOnScreen(*childRecord));
+  if (description.active) active_ = window;
+  if (!description.active && active_ == window) active_ = nullptr;
+  Surface* surface = surfaceOf(window);
+  if (description.visible) {
+    show(surface != nullptr ? *surface : create(window, description), description);
+    surfaceOf(window)->visible = true;
+  } else if (surface != nullptr) {
+    surface->visible = false;
+    if (surface->viewable) {
+      XWithdrawWindow(connection_->display(), surface->window, connection_->screen());
+      surface->viewable = false;
     }
   }
-  const int scale = connection_->scale();
-  std::vector<XRectangle> clip;
-  for (const RECT& part : parts) {
-    if (empty(part)) continue;
-    clip.push_back(XRectangle{static_cast<short>((part.left - surface.content.left) * scale),
-                              static_cast<short>((part.top - surface.content.top) * scale),
-                              static_cast<unsigned short>((part.right - part.left) * scale),
-                              static_cast<unsigned short>((part.bottom - part.top) * scale)});
-  }
-  return clip;
 }
 
 void X11Display::draw(const DrawCall& call) {
   if (closed_) return;
-  std::shared_ptr<WindowRecord> record = findWindow(call.window);
-  if (record == nullptr) return;
-  Surface* surface = surfaceOf(topLevelOf(call.window));
+  Surface* surface = surfaceOf(call.surface);
   if (surface == nullptr || surface->draw == nullptr) return;
-  if (call.kind == DrawCall::Kind::Face) faceWindows_.insert(call.window);
   const int scale = connection_->scale();
-  const RECT client = clientRectOnScreen(*record);
   PaintTarget target;
   target.draw = surface->draw;
   target.scale = scale;
-  target.originX = static_cast<int>(client.left - surface->content.left) * scale;
-  target.originY = static_cast<int>(client.top - surface->content.top) * scale;
-  target.clip = clipFor(*surface, *record);
-  painter_.paint(target, call, call.window == hot_);
+  target.originX = static_cast<int>(call.origin.x) * scale;
+  target.originY = static_cast<int>(call.origin.y) * scale;
+  for (const RECT& part : call.clip) target.clip.push_back(scaled(part, scale));
+  painter_.paint(target, call);
   surface->dirty = true;
-}
-
-void X11Display::paintMenuBar(Surface& surface, const WindowRecord& record) {
-  if (!record.menuSpace || findMenu(record.menu) == nullptr) return;
-  MenuRecord* menu = findMenu(record.menu);
-  const std::vector<RECT> rects = menuBarItemRects(surface.hwnd);
-  std::vector<MenuBarItem> items;
-  for (std::size_t i = 0; i < rects.size() && i < menu->items.size(); ++i) {
-    const RECT& r = rects[i];
-    const RECT local{r.left - surface.content.left, r.top - surface.content.top,
-                     r.right - surface.content.left, r.bottom - surface.content.top};
-    const int item = static_cast<int>(i);
-    const bool selected = (menuMode_.window() == surface.hwnd && menuMode_.selected() == item) ||
-                          (menuHover_.window == surface.hwnd && menuHover_.item == item);
-    items.push_back(MenuBarItem{menu->items[i].caption, local, selected});
-  }
-  painter_.paintMenuBar(surface.draw, connection_->scale(),
-                        static_cast<int>(surface.content.right - surface.content.left),
-                        systemMetric(SM_CYMENU), items, fontSpec(guiFont()));
 }
 
 void X11Display::present() {
   Display* display = connection_->display();
   for (auto& [hwnd, surface] : surfaces_) {
-    std::shared_ptr<WindowRecord> record = findWindow(hwnd);
-    if (record == nullptr || !surface->dirty || surface->draw == nullptr) continue;
-    updateIdentity(*surface, *record);
-    paintMenuBar(*surface, *record);
+    if (!surface->dirty || surface->draw == nullptr) continue;
     XCopyArea(display, surface->buffer, surface->window, copyGc_, 0, 0,
               static_cast<unsigned>(surface->width), static_cast<unsigned>(surface->height), 0, 0);
     surface->dirty = false;

@@ -8,18 +8,15 @@
 
 #include "layer/displaybackend.h"
 #include "layer/gdiobjects.h"  // before the X headers: its Font must not shadow theirs
-#include "layer/windowtable.h"
 #include "x11clipboard.h"
 #include "x11connection.h"
 #include "x11fonts.h"
 #include "x11images.h"
-#include "x11menumode.h"
 #include "x11painter.h"
 
 #include <deque>
 #include <map>
 #include <memory>
-#include <set>
 
 class X11Display final : public DisplayBackend {
  public:
@@ -40,7 +37,7 @@ class X11Display final : public DisplayBackend {
   InputPoll nextInput(InputEvent& event) override;
   void inputExhausted(const std::string& why) override;
   void draw(const DrawCall& call) override;
-  void windowChanged(HWND window) override;
+  void windowChanged(HWND window, const SurfaceDescription& description) override;
   // Takes CLIPBOARD for the text; false when the server refused or the display is closed.
   bool clipboardTaken(HWND owner, const std::string& text) override;
 
@@ -60,23 +57,20 @@ class X11Display final : public DisplayBackend {
   struct Surface;
 
   Surface* surfaceOf(HWND window) const;
-  RECT contentRect(const WindowRecord& record);
-  void show(HWND window, const WindowRecord& record);
-  Surface& create(HWND window, const WindowRecord& record);
+  void show(Surface& surface, const SurfaceDescription& description);
+  Surface& create(HWND window, const SurfaceDescription& description);
   void resizeBuffer(Surface& surface, int width, int height);
   void destroy(HWND window);
-  void updateIdentity(Surface& surface, const WindowRecord& record);
-  void repaintTree(HWND window);
-  std::vector<XRectangle> clipFor(const Surface& surface, const WindowRecord& record);
+  void updateIdentity(Surface& surface, const SurfaceDescription& description);
   void present();
-  void paintMenuBar(Surface& surface, const WindowRecord& record);
   void syncFocus();
 
   // Turns one X event into input or acts on it; true when the layer has work to look at.
   bool handle(XEvent& event);
   bool handleKey(XKeyEvent& key, bool down);
   bool handleButton(XButtonEvent& button, bool down);
-  bool handleMotion(Window window, int x, int y);
+  bool handleMotion(const XMotionEvent& motion);
+  bool handleLeave(const XCrossingEvent& crossing);
   bool handleClientMessage(const XClientMessageEvent& message);
   bool handleFocus(Window window);
   HWND windowOfX(Window window) const;
@@ -92,14 +86,7 @@ class X11Display final : public DisplayBackend {
   std::map<HWND, std::unique_ptr<Surface>> surfaces_;
   std::deque<InputEvent> queued_;
   std::unique_ptr<X11Clipboard> clipboard_;
-  X11MenuMode menuMode_;
-  std::set<HWND> faceWindows_;  // windows that draw a push button's face
-  struct MenuHover {
-    HWND window = nullptr;
-    int item = -1;
-  };
-  MenuHover menuHover_;        // the menu bar item under the mouse
-  HWND hot_ = nullptr;         // the push button under the mouse
+  HWND active_ = nullptr;      // the layer's active window
   HWND focusedTop_ = nullptr;  // the top-level window the X focus was given to
   int signalPipe_ = -1;
   int closesLeft_ = 0;   // close requests still to make after a signal

@@ -3,10 +3,6 @@
 // The layer's answer for "no input can come"; X's headers make None a macro.
 constexpr InputPoll NoInputLeft = InputPoll::None;
 
-#include "layer/input.h"
-#include "layer/menutable.h"
-#include "layer/windowfocus.h"
-#include "layer/windowgeometry.h"
 #include "win32/message.h"
 #include "x11display.h"
 #include "x11keys.h"
@@ -28,7 +24,7 @@ constexpr int ClosesPerSignal = 8;
 // The X focus follows the window the layer made active; without a window manager the
 // program gives it itself, with one it asks the manager.
 void X11Display::syncFocus() {
-  const HWND active = GetActiveWindow();
+  const HWND active = active_;
   if (active == focusedTop_) return;
   const Surface* surface = surfaceOf(active);
   if (surface == nullptr || !surface->viewable) return;
@@ -62,24 +58,6 @@ bool X11Display::handleKey(XKeyEvent& key, bool down) {
       (character == 0 || (character & 0x80) != 0)) {
     character = static_cast<char>(latin);  // mnemonics are Latin letters on every layout
   }
-  HWND active = GetActiveWindow();
-  if (active == nullptr) active = windowOfX(key.window);
-  InputEvent choice;
-  switch (menuMode_.key(active, keysym, character, down, choice)) {
-    case X11MenuMode::Outcome::Swallow:
-      if (Surface* surface = surfaceOf(active)) surface->dirty = true;
-      return false;
-    case X11MenuMode::Outcome::Choose:
-      if (Surface* surface = surfaceOf(active)) surface->dirty = true;
-      queued_.push_back(choice);
-      return true;
-    case X11MenuMode::Outcome::Pass:
-      if (Surface* surface = surfaceOf(active);
-          surface != nullptr && menuMode_.window() != nullptr) {
-        surface->dirty = true;
-      }
-      break;
-  }
   UINT virtualKey = virtualKeyFromKeysym(keysym);
   if (virtualKey == 0) virtualKey = virtualKeyFromKeysym(latin);
   if (virtualKey == 0) return false;
@@ -95,10 +73,6 @@ bool X11Display::handleButton(XButtonEvent& button, bool down) {
   lastTime_ = static_cast<DWORD>(button.time);
   const Surface* surface = surfaceOf(windowOfX(button.window));
   if (surface == nullptr) return false;
-  if (down && menuMode_.window() != nullptr) {
-    if (Surface* withBar = surfaceOf(menuMode_.window())) withBar->dirty = true;
-  }
-  if (down) menuMode_.click();
   int index = -1;
   switch (button.button) {
     case Button1:
@@ -121,34 +95,25 @@ bool X11Display::handleButton(XButtonEvent& button, bool down) {
   return true;
 }
 
-// A push button under the mouse draws its face lit.
-bool X11Display::handleMotion(Window window, int x, int y) {
-  HWND hot = nullptr;
-  MenuHover hover;
-  if (Surface* surface = surfaceOf(windowOfX(window)); surface != nullptr && x >= 0) {
-    const POINT point = screenPoint(*surface, x, y);
-    LRESULT hit = HTNOWHERE;
-    const HWND under = windowFromScreenPoint(point, &hit);
-    if (under != nullptr && hit == HTCLIENT && faceWindows_.count(under) != 0 &&
-        IsWindowEnabled(under) && IsWindowEnabled(topLevelOf(under))) {
-      hot = under;
-    }
-    const std::vector<RECT> items = menuBarItemRects(surface->hwnd);
-    for (std::size_t i = 0; i < items.size() && hit == HTMENU; ++i) {
-      if (contains(items[i], point)) hover = MenuHover{surface->hwnd, static_cast<int>(i)};
-    }
-  }
-  if (hover.window != menuHover_.window || hover.item != menuHover_.item) {
-    for (HWND changed : {menuHover_.window, hover.window}) {
-      if (Surface* surface = surfaceOf(changed)) surface->dirty = true;
-    }
-    menuHover_ = hover;
-  }
-  if (hot == hot_) return false;
-  for (HWND changed : {hot_, hot}) {
-    if (IsWindow(changed)) InvalidateRect(changed, nullptr, TRUE);
-  }
-  hot_ = hot;
+// The pointer's raw position; what lies under it is the layer's business.
+bool X11Display::handleMotion(const XMotionEvent& motion) {
+  lastTime_ = static_cast<DWORD>(motion.time);
+  const Surface* surface = surfaceOf(windowOfX(motion.window));
+  if (surface == nullptr) return false;
+  InputEvent event;
+  event.kind = InputEvent::Kind::Motion;
+  event.point = screenPoint(*surface, motion.x, motion.y);
+  queued_.push_back(event);
+  return true;
+}
+
+// Moving into a child X window (there are none) or grabs are not leaving the program.
+bool X11Display::handleLeave(const XCrossingEvent& crossing) {
+  if (crossing.detail == NotifyInferior || crossing.mode != NotifyNormal) return false;
+  if (surfaceOf(windowOfX(crossing.window)) == nullptr) return false;
+  InputEvent event;
+  event.kind = InputEvent::Kind::Leave;
+  queued_.push_back(event);
   return true;
 }
 
@@ -175,17 +140,16 @@ bool X11Display::handleClientMessage(const XClientMessageEvent& message) {
   return true;
 }
 
-// The window manager gave a window the focus: it becomes the active one, unless a box
-// has disabled it, in which case the box keeps the focus.
+// The window manager gave a window the focus: the layer makes it the active one unless a
+// box has disabled it; either way the focus goes where the layer's active window is.
 bool X11Display::handleFocus(Window window) {
   const HWND hwnd = windowOfX(window);
-  if (hwnd == nullptr || hwnd == GetActiveWindow()) return false;
-  if (!IsWindowEnabled(hwnd) || !IsWindowVisible(hwnd)) {
-    focusedTop_ = nullptr;
-    return true;
-  }
-  focusedTop_ = hwnd;
-  activateWindow(hwnd, WA_ACTIVE);
+  if (hwnd == nullptr || hwnd == active_) return false;
+  focusedTop_ = nullptr;
+  InputEvent activate;
+  activate.kind = InputEvent::Kind::Activate;
+  activate.window = hwnd;
+  queued_.push_back(activate);
   return true;
 }
 
@@ -201,10 +165,9 @@ bool X11Display::handle(XEvent& event) {
     case ButtonRelease:
       return handleButton(event.xbutton, event.type == ButtonPress);
     case MotionNotify:
-      lastTime_ = static_cast<DWORD>(event.xmotion.time);
-      return handleMotion(event.xmotion.window, event.xmotion.x, event.xmotion.y);
+      return handleMotion(event.xmotion);
     case LeaveNotify:
-      return handleMotion(event.xcrossing.window, -1, -1);
+      return handleLeave(event.xcrossing);
     case ClientMessage:
       return handleClientMessage(event.xclient);
     case FocusIn:

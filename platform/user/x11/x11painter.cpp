@@ -24,6 +24,7 @@ constexpr COLORREF BarFill = RGB(0xFF, 0xFF, 0xFF);
 constexpr COLORREF BarLine = RGB(0xE3, 0xE3, 0xE3);
 constexpr COLORREF ItemHighlight = RGB(0xCC, 0xE8, 0xFF);
 constexpr COLORREF BarText = RGB(0x1A, 0x1A, 0x1A);
+constexpr COLORREF GrayedText = RGB(0x9A, 0x9A, 0x9A);
 // Samples per pixel side for the corners of rounded shapes.
 constexpr int Samples = 4;
 
@@ -103,7 +104,7 @@ void X11Painter::roundedRect(XftDraw* draw, XRectangle box, int radius, COLORREF
   }
 }
 
-void X11Painter::face(const PaintTarget& target, const RECT& rect, UINT states, bool hot) {
+void X11Painter::face(const PaintTarget& target, const RECT& rect, UINT states) {
   COLORREF border = FaceBorder;
   COLORREF inside = FaceFill;
   int width = 1;
@@ -113,7 +114,7 @@ void X11Painter::face(const PaintTarget& target, const RECT& rect, UINT states, 
   } else if ((states & face::Pressed) != 0) {
     border = PressedBorder;
     inside = PressedFill;
-  } else if (hot) {
+  } else if ((states & face::Hot) != 0) {
     border = HotBorder;
     inside = HotFill;
   }
@@ -184,7 +185,7 @@ void X11Painter::icon(const PaintTarget& target, const DrawCall& call) {
   XftColorFree(display_, visual_, colormap_, &white);
 }
 
-void X11Painter::paint(const PaintTarget& target, const DrawCall& call, bool hot) {
+void X11Painter::paint(const PaintTarget& target, const DrawCall& call) {
   if (target.clip.empty()) return;
   XftDrawSetClipRectangles(target.draw, 0, 0, target.clip.data(),
                            static_cast<int>(target.clip.size()));
@@ -212,7 +213,13 @@ void X11Painter::paint(const PaintTarget& target, const DrawCall& call, bool hot
       icon(target, call);
       break;
     case DrawCall::Kind::Face:
-      face(target, call.rect, call.item, hot);
+      face(target, call.rect, call.item);
+      break;
+    case DrawCall::Kind::MenuBar:
+      menuBar(target, call.rect);
+      break;
+    case DrawCall::Kind::MenuItem:
+      menuItem(target, call);
       break;
     case DrawCall::Kind::DrawItem:
       break;  // the owner draws the item itself
@@ -220,30 +227,27 @@ void X11Painter::paint(const PaintTarget& target, const DrawCall& call, bool hot
   XftDrawSetClip(target.draw, nullptr);
 }
 
-void X11Painter::paintMenuBar(XftDraw* draw, int scale, int width, int height,
-                              const std::vector<MenuBarItem>& items, const FontSpec& font) {
-  XftDrawSetClip(draw, nullptr);
-  fill(draw, 0, 0, width * scale, height * scale, BarFill);
-  fill(draw, 0, (height - 1) * scale, width * scale, scale, BarLine);
-  const TEXTMETRICA metrics = fonts_.metrics(font);
-  for (const MenuBarItem& item : items) {
-    const int itemWidth = static_cast<int>(item.rect.right - item.rect.left);
-    if (item.highlighted) {
-      fill(draw, item.rect.left * scale, item.rect.top * scale, itemWidth * scale,
-           (height - 1) * scale, ItemHighlight);
-    }
-    std::string shown;
-    int mnemonic = -1;
-    for (std::size_t i = 0; i < item.caption.size(); ++i) {
-      if (item.caption[i] == '&' && i + 1 < item.caption.size()) {
-        if (item.caption[i + 1] != '&' && mnemonic < 0) mnemonic = static_cast<int>(shown.size());
-        ++i;
-      }
-      shown += item.caption[i];
-    }
-    const int textWidth = fonts_.width(font, shown);
-    const int x = static_cast<int>(item.rect.left) + (itemWidth - textWidth) / 2;
-    const int top = static_cast<int>(item.rect.top) + (height - 1 - metrics.tmHeight) / 2;
-    text(draw, x * scale, top * scale, font, scale, shown, mnemonic, BarText);
+void X11Painter::menuBar(const PaintTarget& target, const RECT& rect) {
+  const XRectangle at = scaledRect(target, rect);
+  fill(target.draw, at.x, at.y, at.width, at.height, BarFill);
+  fill(target.draw, at.x, at.y + at.height - target.scale, at.width, target.scale, BarLine);
+}
+
+// The caption centred in the item, on the highlight when the pointer or the keyboard
+// marks it; the bar's bottom line stays.
+void X11Painter::menuItem(const PaintTarget& target, const DrawCall& call) {
+  const int s = target.scale;
+  const RECT& r = call.rect;
+  const int height = static_cast<int>(r.bottom - r.top) - 1;
+  if ((call.item & (menuitem::Hot | menuitem::Selected)) != 0) {
+    const XRectangle at = scaledRect(target, RECT{r.left, r.top, r.right, r.top + height});
+    fill(target.draw, at.x, at.y, at.width, at.height, ItemHighlight);
   }
+  const TEXTMETRICA metrics = fonts_.metrics(call.font);
+  const int width = fonts_.width(call.font, call.what);
+  const int x = static_cast<int>(r.left) + (static_cast<int>(r.right - r.left) - width) / 2;
+  const int top = static_cast<int>(r.top) + (height - metrics.tmHeight) / 2;
+  const COLORREF color = (call.item & menuitem::Grayed) != 0 ? GrayedText : BarText;
+  text(target.draw, target.originX + x * s, target.originY + top * s, call.font, s, call.what,
+       call.mnemonic, color);
 }

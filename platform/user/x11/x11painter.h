@@ -21,29 +21,19 @@ struct PaintTarget {
   std::vector<XRectangle> clip;
 };
 
-// One item of a menu bar as drawn: its caption with "&" marks and its rectangle in the
-// back buffer's layer pixels.
-struct MenuBarItem {
-  std::string caption;
-  RECT rect;
-  bool highlighted = false;
-};
-
 class X11Painter {
  public:
   X11Painter(Display* display, Visual* visual, Colormap colormap, X11Fonts& fonts,
              X11Images& images);
 
-  // hot: the mouse is over the push button whose face this is.
-  void paint(const PaintTarget& target, const DrawCall& call, bool hot);
-  // The bar across width layer pixels at the top of the back buffer, height high.
-  void paintMenuBar(XftDraw* draw, int scale, int width, int height,
-                    const std::vector<MenuBarItem>& items, const FontSpec& font);
+  void paint(const PaintTarget& target, const DrawCall& call);
 
  private:
   void fill(XftDraw* draw, int x, int y, int width, int height, COLORREF color, int alpha = 255);
   void roundedRect(XftDraw* draw, XRectangle box, int radius, COLORREF color);
-  void face(const PaintTarget& target, const RECT& rect, UINT states, bool hot);
+  void face(const PaintTarget& target, const RECT& rect, UINT states);
+  void menuBar(const PaintTarget& target, const RECT& rect);
+  void menuItem(const PaintTarget& target, const DrawCall& call);
   void text(XftDraw* draw, int x, int top, const FontSpec& font, int scale,
             const std::string& cp1252, int mnemonic, COLORREF color);
   void image(const PaintTarget& target, Picture picture, int sourceX, int sourceY,

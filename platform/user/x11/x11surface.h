@@ -18,6 +18,7 @@ struct X11Display::Surface {
   int width = 0;  // the back buffer's size, in screen pixels
   int height = 0;
   RECT content{};         // the X window's area in the layer's screen coordinates
+  bool visible = false;   // the layer shows it
   bool viewable = false;  // mapped, as the server reported
   bool dirty = true;      // drawn on since it was last shown
   std::string title;
