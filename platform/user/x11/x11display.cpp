@@ -105,13 +105,13 @@ X11Display::~X11Display() {
 }
 
 int X11Display::systemMetric(int index) {
-  const int scale = connection_->scale();
+  const DeviceScale scale = connection_->deviceScale();
   const FrameExtents& frame = connection_->frame();
   switch (index) {
     case SM_CXSCREEN:
-      return connection_->monitorWidth() / scale;
+      return scale.layerPixel(connection_->monitorWidth());
     case SM_CYSCREEN:
-      return connection_->monitorHeight() / scale;
+      return scale.layerPixel(connection_->monitorHeight());
     case SM_CYCAPTION:
       return std::max(0, frame.top - frame.bottom);
     case SM_CXFIXEDFRAME:
@@ -168,11 +168,9 @@ RECT X11Display::contentRect(const WindowRecord& record) {
 }
 
 POINT X11Display::screenPoint(const Surface& surface, int x, int y) const {
-  const int scale = connection_->scale();
-  auto logical = [scale](int value) {
-    return value >= 0 ? value / scale : -((-value + scale - 1) / scale);
-  };
-  return POINT{surface.content.left + logical(x), surface.content.top + logical(y)};
+  const DeviceScale scale = connection_->deviceScale();
+  return POINT{surface.content.left + scale.layerPixel(x),
+               surface.content.top + scale.layerPixel(y)};
 }
 
 void X11Display::clipboardTaken(HWND /*owner*/, const std::string& text) {
@@ -270,14 +268,14 @@ void X11Display::show(HWND hwnd, const WindowRecord& record) {
   const bool fresh = surface == nullptr;
   if (fresh) surface = &create(hwnd, record);
   Display* display = connection_->display();
-  const int scale = connection_->scale();
+  const DeviceScale scale = connection_->deviceScale();
   surface->content = contentRect(record);
   const int width =
-      std::max(1, static_cast<int>(surface->content.right - surface->content.left) * scale);
+      std::max(1, scale.length(static_cast<int>(surface->content.right - surface->content.left)));
   const int height =
-      std::max(1, static_cast<int>(surface->content.bottom - surface->content.top) * scale);
-  const int x = connection_->monitorX() + static_cast<int>(record.rect.left) * scale;
-  const int y = connection_->monitorY() + static_cast<int>(record.rect.top) * scale;
+      std::max(1, scale.length(static_cast<int>(surface->content.bottom - surface->content.top)));
+  const int x = connection_->monitorX() + scale.edge(static_cast<int>(record.rect.left));
+  const int y = connection_->monitorY() + scale.edge(static_cast<int>(record.rect.top));
   if (width != surface->width || height != surface->height || x != surface->x || y != surface->y) {
     setPlacement(*connection_, surface->window, x, y, width, height,
                  (record.style & WS_THICKFRAME) != 0);
@@ -347,14 +345,13 @@ std::vector<XRectangle> X11Display::clipFor(const Surface& surface, const Window
       parts = subtract(parts, windowRectOnScreen(*childRecord));
     }
   }
-  const int scale = connection_->scale();
+  const DeviceScale scale = connection_->deviceScale();
   std::vector<XRectangle> clip;
   for (const RECT& part : parts) {
     if (empty(part)) continue;
-    clip.push_back(XRectangle{static_cast<short>((part.left - surface.content.left) * scale),
-                              static_cast<short>((part.top - surface.content.top) * scale),
-                              static_cast<unsigned short>((part.right - part.left) * scale),
-                              static_cast<unsigned short>((part.bottom - part.top) * scale)});
+    clip.push_back(
+        scale.rect(RECT{part.left - surface.content.left, part.top - surface.content.top,
+                        part.right - surface.content.left, part.bottom - surface.content.top}));
   }
   return clip;
 }
@@ -366,13 +363,12 @@ void X11Display::draw(const DrawCall& call) {
   Surface* surface = surfaceOf(topLevelOf(call.window));
   if (surface == nullptr || surface->draw == nullptr) return;
   if (call.kind == DrawCall::Kind::Face) faceWindows_.insert(call.window);
-  const int scale = connection_->scale();
   const RECT client = clientRectOnScreen(*record);
   PaintTarget target;
   target.draw = surface->draw;
-  target.scale = scale;
-  target.originX = static_cast<int>(client.left - surface->content.left) * scale;
-  target.originY = static_cast<int>(client.top - surface->content.top) * scale;
+  target.scale = connection_->deviceScale();
+  target.originX = static_cast<int>(client.left - surface->content.left);
+  target.originY = static_cast<int>(client.top - surface->content.top);
   target.clip = clipFor(*surface, *record);
   painter_.paint(target, call, call.window == hot_);
   surface->dirty = true;
@@ -392,7 +388,7 @@ void X11Display::paintMenuBar(Surface& surface, const WindowRecord& record) {
                           (menuHover_.window == surface.hwnd && menuHover_.item == item);
     items.push_back(MenuBarItem{menu->items[i].caption, local, selected});
   }
-  painter_.paintMenuBar(surface.draw, connection_->scale(),
+  painter_.paintMenuBar(surface.draw, connection_->deviceScale(),
                         static_cast<int>(surface.content.right - surface.content.left),
                         systemMetric(SM_CYMENU), items, fontSpec(guiFont()));
 }
