@@ -1,7 +1,7 @@
 // The Xft.dpi resource as any client may set it on the root window, and a monitor size from
 // the input's first bytes. Whatever the text, the resolution is a finite number from 48 to
-// 960, and the scale is at least 1 and never leaves less than 640 x 480 of the layer's pixels
-// on a monitor that has at least that many.
+// 960, and the scale is a quarter step from 1 to 10 that never leaves less than 640 x 480 of
+// the layer's pixels on a monitor that has at least that many.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "x11connection.h"
+#include "x11scale.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const double dpi = dpiFromResource(text);
   require(std::isfinite(dpi) && dpi >= 48 && dpi <= 960);
-  const int scale = scaleFor(dpi, width, height);
-  require(scale >= 1 && scale <= 10);
+  const double scale = scaleFor(dpi, width, height);
+  require(scale >= 1 && scale <= 10 && scale * 4 == std::floor(scale * 4));
   if (width >= 640 && height >= 480) require(width / scale >= 640 && height / scale >= 480);
   return 0;
 }

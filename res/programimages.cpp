@@ -15,7 +15,9 @@ enum class Kind { Bitmap, Icon };
 // One image file as the build embedded it: 8-bit samples, RGB or RGBA, rows top-down.
 struct EmbeddedImage {
   Kind kind;
-  const char* name;  // the images of one icon group follow each other under its name
+  // The images of one icon group, and the drawings of one bitmap (the bitmap first, then
+  // larger ones for screens of higher resolution), follow each other under its name.
+  const char* name;
   int width;
   int height;
   int samplesPerPixel;
@@ -49,13 +51,16 @@ void enterProgramImages() {
   std::vector<ImagePixels> group;
   for (std::size_t i = 0; i < std::size(embeddedImages); ++i) {
     const EmbeddedImage& image = embeddedImages[i];
-    if (image.kind == Kind::Bitmap) {
-      addBitmapResource(image.name, pixelsOf(image), image.samplesPerPixel * 8);
-      continue;
-    }
     group.push_back(pixelsOf(image));
     const bool last =
         i + 1 == std::size(embeddedImages) || std::string(embeddedImages[i + 1].name) != image.name;
-    if (last) addIconResource(image.name, std::exchange(group, {}));
+    if (!last) continue;
+    if (image.kind == Kind::Bitmap) {
+      // The bitmap's own depth is that of its first drawing.
+      const int bitsPerPixel = embeddedImages[i + 1 - group.size()].samplesPerPixel * 8;
+      addBitmapResource(image.name, std::exchange(group, {}), bitsPerPixel);
+    } else {
+      addIconResource(image.name, std::exchange(group, {}));
+    }
   }
 }

@@ -139,23 +139,24 @@ void surfaceChanged(HWND window, HWND parent) {
   display().windowChanged(window, describeSurface(window));
 }
 
-void drawOnDisplay(DrawCall call) {
+DrawCall placedOnSurface(DrawCall call) {
   std::shared_ptr<WindowRecord> record = findWindow(call.window);
   std::shared_ptr<WindowRecord> top = findWindow(topLevelOf(call.window));
-  if (record != nullptr && top != nullptr) {
-    const RECT content = contentRect(*top);
-    const RECT client = clientRectOnScreen(*record);
-    call.surface = top->handle;
-    call.origin = POINT{client.left - content.left, client.top - content.top};
-    const bool bar = call.kind == DrawCall::Kind::MenuBar || call.kind == DrawCall::Kind::MenuItem;
-    std::vector<RECT> parts =
-        bar ? std::vector<RECT>{RECT{content.left, content.top, content.right, client.top}}
-            : clientClip(*record);
-    for (RECT& part : parts) {
-      if (empty(part)) continue;
-      call.clip.push_back(RECT{part.left - content.left, part.top - content.top,
-                               part.right - content.left, part.bottom - content.top});
-    }
+  if (record == nullptr || top == nullptr) return call;
+  const RECT content = contentRect(*top);
+  const RECT client = clientRectOnScreen(*record);
+  call.surface = top->handle;
+  call.origin = POINT{client.left - content.left, client.top - content.top};
+  const bool bar = call.kind == DrawCall::Kind::MenuBar || call.kind == DrawCall::Kind::MenuItem;
+  std::vector<RECT> parts =
+      bar ? std::vector<RECT>{RECT{content.left, content.top, content.right, client.top}}
+          : clientClip(*record);
+  for (RECT& part : parts) {
+    if (empty(part)) continue;
+    call.clip.push_back(RECT{part.left - content.left, part.top - content.top,
+                             part.right - content.left, part.bottom - content.top});
   }
-  display().draw(call);
+  return call;
 }
+
+void drawOnDisplay(const DrawCall& call) { display().draw(placedOnSurface(call)); }

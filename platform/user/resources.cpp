@@ -7,6 +7,7 @@
 #include "win32/gdi.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <utility>
@@ -16,7 +17,8 @@ namespace {
 struct Resource {
   std::string name;
   BitmapImage bitmap;
-  std::vector<ImagePixels> iconImages;  // smallest first
+  std::vector<ImagePixels> largerBitmaps;  // the bitmap drawn larger, smallest first
+  std::vector<ImagePixels> iconImages;     // smallest first
   bool icon = false;
   void* shared = nullptr;  // the one handle of an icon or cursor, made on first load
 };
@@ -50,9 +52,9 @@ ResourceTable& table() {
     // are entered by a static initialiser that may run before they are initialised.
     constexpr WORD StandardId = 32512;
     made->systemIcons.emplace(keyOf(MAKEINTRESOURCEA(StandardId)),
-                              Resource{"IDI_APPLICATION", {}, {}, true, nullptr});
+                              Resource{"IDI_APPLICATION", {}, {}, {}, true, nullptr});
     made->systemCursors.emplace(keyOf(MAKEINTRESOURCEA(StandardId)),
-                                Resource{"IDC_ARROW", {}, {}, true, nullptr});
+                                Resource{"IDC_ARROW", {}, {}, {}, true, nullptr});
     return made;
   }();
   return *resources;
@@ -95,6 +97,10 @@ ImagePixels plainImage(int width, int height) {
                      std::vector<std::uint32_t>(pixelCount(width, height), PlainGrey)};
 }
 
+bool bySize(const ImagePixels& a, const ImagePixels& b) {
+  return pixelCount(a.width, a.height) < pixelCount(b.width, b.height);
+}
+
 const Resource* programResource(const std::string& name, bool icon) {
   auto found = table().program.find(upperAscii(name));
   if (found == table().program.end() || found->second.icon != icon) return nullptr;
@@ -104,22 +110,37 @@ const Resource* programResource(const std::string& name, bool icon) {
 }  // namespace
 
 void addBitmapResource(const std::string& name, ImagePixels pixels, int bitsPerPixel) {
-  if (!wellFormed(pixels)) return;
+  std::vector<ImagePixels> drawings;
+  drawings.push_back(std::move(pixels));
+  addBitmapResource(name, std::move(drawings), bitsPerPixel);
+}
+
+void addBitmapResource(const std::string& name, std::vector<ImagePixels> drawings,
+                       int bitsPerPixel) {
+  if (drawings.empty() || !wellFormed(drawings.front())) return;
   if (bitsPerPixel == 24) {
-    for (std::uint32_t& pixel : pixels.argb) pixel |= 0xFF000000;
+    for (ImagePixels& drawing : drawings) {
+      for (std::uint32_t& pixel : drawing.argb) pixel |= 0xFF000000;
+    }
   }
+  ImagePixels pixels = std::move(drawings.front());
+  std::vector<ImagePixels> larger(std::make_move_iterator(drawings.begin() + 1),
+                                  std::make_move_iterator(drawings.end()));
+  std::erase_if(larger, [&pixels](const ImagePixels& drawing) {
+    return !wellFormed(drawing) || drawing.width <= pixels.width || drawing.height <= pixels.height;
+  });
+  std::stable_sort(larger.begin(), larger.end(), bySize);
   BitmapImage bitmap{name, pixels.width, pixels.height, bitsPerPixel,
                      std::make_shared<const ImagePixels>(std::move(pixels))};
-  table().program[keyOf(name.c_str())] = Resource{name, std::move(bitmap), {}, false, nullptr};
+  table().program[keyOf(name.c_str())] =
+      Resource{name, std::move(bitmap), std::move(larger), {}, false, nullptr};
 }
 
 void addIconResource(const std::string& name, std::vector<ImagePixels> images) {
   std::erase_if(images, [](const ImagePixels& image) { return !wellFormed(image); });
   if (images.empty()) return;
-  std::stable_sort(images.begin(), images.end(), [](const ImagePixels& a, const ImagePixels& b) {
-    return a.width * a.height < b.width * b.height;
-  });
-  table().program[keyOf(name.c_str())] = Resource{name, {}, std::move(images), true, nullptr};
+  std::stable_sort(images.begin(), images.end(), bySize);
+  table().program[keyOf(name.c_str())] = Resource{name, {}, {}, std::move(images), true, nullptr};
 }
 
 void addBitmapResource(const std::string& name, int width, int height, int bitsPerPixel) {
@@ -135,6 +156,15 @@ void addIconResource(const std::string& name, const std::vector<int>& sizes) {
 const ImagePixels* bitmapPixels(const std::string& name) {
   const Resource* resource = programResource(name, false);
   return resource == nullptr ? nullptr : resource->bitmap.pixels.get();
+}
+
+std::vector<const ImagePixels*> bitmapImages(const std::string& name) {
+  std::vector<const ImagePixels*> images;
+  if (const Resource* resource = programResource(name, false)) {
+    images.push_back(resource->bitmap.pixels.get());
+    for (const ImagePixels& image : resource->largerBitmaps) images.push_back(&image);
+  }
+  return images;
 }
 
 std::vector<const ImagePixels*> iconImages(const std::string& name) {

@@ -78,6 +78,24 @@ TEST_F(ProgramImagesTest, BitmapsAreFoundByNameInAnyCaseWithTheirSizes) {
   }
 }
 
+// Screens of higher resolution get each bitmap drawn at two and three times its size, while
+// a program still loads the bitmap at its own size.
+TEST_F(ProgramImagesTest, BitmapsAreAlsoDrawnAtTwiceAndThriceTheirSize) {
+  for (const BitmapSize& expected : ProgramBitmaps) {
+    SCOPED_TRACE(expected.name);
+    const std::vector<const ImagePixels*> drawings = bitmapImages(expected.name);
+    ASSERT_EQ(drawings.size(), 3u);
+    EXPECT_EQ(drawings[0], bitmapPixels(expected.name));
+    for (int factor = 1; factor <= 3; ++factor) {
+      const ImagePixels& drawing = *drawings[static_cast<std::size_t>(factor - 1)];
+      EXPECT_EQ(drawing.width, expected.width * factor);
+      EXPECT_EQ(drawing.height, expected.height * factor);
+      EXPECT_EQ(drawing.argb.size(), static_cast<std::size_t>(drawing.width * drawing.height));
+    }
+  }
+  EXPECT_TRUE(bitmapImages("DIALOGICON").empty());
+}
+
 TEST_F(ProgramImagesTest, TheIconGroupHoldsEverySizeSmallestFirst) {
   const std::vector<const ImagePixels*> images = iconImages("DialogIcon");
   EXPECT_EQ(widthsOf(images), IconSizes);
@@ -157,6 +175,32 @@ TEST(ImageEntry, MalformedPixelsEnterNothingAndTwentyFourBitImagesAreOpaque) {
   EXPECT_EQ(bitmapPixels("ZKTEST24")->argb, (std::vector<std::uint32_t>{0xFF102030, 0xFF405060}));
   addBitmapResource("ZKTEST32", ImagePixels{1, 1, {0x7F405060}}, 32);
   EXPECT_EQ(bitmapPixels("ZKTEST32")->argb, (std::vector<std::uint32_t>{0x7F405060}));
+}
+
+TEST(ImageEntry, LargerDrawingsStayBesideTheBitmapThatProgramsLoad) {
+  const ImagePixels bitmap{1, 1, {0x00010203}};
+  const ImagePixels twice{2, 2, {0x00040506, 0, 0, 0}};
+  const ImagePixels thrice{3, 3, std::vector<std::uint32_t>(9, 0x7F070809)};
+  const ImagePixels malformed{4, 4, {1}};
+  const ImagePixels narrower{1, 2, {1, 2}};
+  addBitmapResource("ZKTESTDRAWINGS", {bitmap, thrice, malformed, narrower, twice}, 24);
+  const std::vector<const ImagePixels*> drawings = bitmapImages("zkTestDrawings");
+  EXPECT_EQ(widthsOf(drawings), (std::vector<int>{1, 2, 3}));
+  ASSERT_EQ(drawings.size(), 3u);
+  EXPECT_EQ(drawings[1]->argb[0], 0xFF040506u) << "a 24-bit bitmap is opaque at every size";
+  EXPECT_EQ(drawings[2]->argb[0], 0xFF070809u);
+
+  HBITMAP handle = LoadBitmapA(Program, "ZKTESTDRAWINGS");
+  ASSERT_NE(handle, nullptr);
+  const GdiObject* object = findGdiObject(handle);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->bitmap.width, 1);
+  EXPECT_EQ(object->bitmap.pixels.get(), drawings[0]);
+  EXPECT_TRUE(DeleteObject(handle));
+
+  addBitmapResource("ZKTESTNODRAWINGS", {malformed, twice}, 32);
+  EXPECT_TRUE(bitmapImages("ZKTESTNODRAWINGS").empty()) << "without the bitmap nothing enters";
+  EXPECT_EQ(bitmapPixels("ZKTESTNODRAWINGS"), nullptr);
 }
 
 // A bitmap handle keeps the pixels it was loaded with when its name is entered again, as a

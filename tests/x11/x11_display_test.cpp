@@ -15,6 +15,8 @@
 #include <X11/keysym.h>
 #include <signal.h>
 
+#include <cmath>
+
 namespace {
 
 constexpr DWORD DialogStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -64,8 +66,8 @@ TEST_F(X11Test, TheScaleComesFromXftDpiAndDividesTheScreen) {
 // Resolutions no screen has: the scale stays one that leaves the screen room for a dialog,
 // and a dialog-sized window shows at a size that fits the screen.
 TEST_F(X11Test, AnAbsurdXftDpiKeepsWindowsOnTheScreen) {
-  const std::pair<const char*, int> cases[] = {
-      {"Xft.dpi:\t96000\n", 1}, {"Xft.dpi:\t1e12\n", 1}, {"Xft.dpi:\t960\n", 2}};
+  const std::pair<const char*, double> cases[] = {
+      {"Xft.dpi:\t96000\n", 1}, {"Xft.dpi:\t1e12\n", 1}, {"Xft.dpi:\t960\n", 2.25}};
   for (const auto& [resources, scale] : cases) {
     std::unique_ptr<X11Connection> connection = connectionWithResources(peer(), resources);
     ASSERT_NE(connection, nullptr);
@@ -93,6 +95,73 @@ TEST_F(X11Test, AnAbsurdXftDpiKeepsWindowsOnTheScreen) {
   EXPECT_EQ(attributes.height, 192);
   DestroyWindow(window);
   absurd.windowChanged(window, describeSurface(window));
+}
+
+// An image's pixel as the server shows it when drawn opaque: 0xRRGGBB.
+unsigned long rgbOf(std::uint32_t argb) { return argb & 0xFFFFFF; }
+
+// At each common resolution the window is its layer size times the factor, text is opened
+// at its real size, and a bitmap comes from its larger drawing filtered down to the device
+// size, never from its own pixels doubled.
+TEST_F(X11Test, EveryCommonResolutionHasItsOwnSizesAndSharpImages) {
+  const ImagePixels bitmap{5, 3, std::vector<std::uint32_t>(15, 0xFF2040A0)};
+  // Detail of single device pixels at twice the size, which doubling could never make.
+  ImagePixels twice{10, 6, {}};
+  for (int i = 0; i < 60; ++i) twice.argb.push_back((i + i / 10) % 2 ? 0xFF10E030 : 0xFFF01080);
+  addBitmapResource("ZKTESTSCALED", {bitmap, twice}, 24);
+  const RECT where{10, 10, 15, 13};  // the bitmap's place in the client area
+
+  const std::pair<const char*, double> cases[] = {
+      {"96", 1}, {"120", 1.25}, {"144", 1.5}, {"192", 2}};
+  for (const auto& [dpi, factor] : cases) {
+    SCOPED_TRACE(std::string(dpi) + " dpi");
+    std::unique_ptr<X11Connection> connection =
+        connectionWithResources(peer(), std::string("Xft.dpi:\t") + dpi + "\n");
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(connection->scale(), factor);
+    X11Display scaled(std::move(connection));
+    HWND window = CreateWindowExA(0, "ZkX11Test", "Skaliert", DialogStyle, 101, 51, 333, 117,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOW);
+    screen().flush();  // the test's own display shows it first; the scaled one lies above
+    scaled.windowChanged(window, describeSurface(window));
+    scaled.draw(placedOnSurface(DrawCall{DrawCall::Kind::Blit, window, where, "ZKTESTSCALED"}));
+    scaled.flush();
+
+    const Window x = scaled.xWindowOf(window);
+    ASSERT_NE(x, None);
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(peer(), x, &attributes));
+    EXPECT_EQ(attributes.x, std::lround(101 * factor));
+    EXPECT_EQ(attributes.y, std::lround(51 * factor));
+    EXPECT_EQ(attributes.width, std::lround(333 * factor));
+    EXPECT_EQ(attributes.height, std::lround(117 * factor));
+
+    const int left = static_cast<int>(std::lround(where.left * factor));
+    const int top = static_cast<int>(std::lround(where.top * factor));
+    const int width = static_cast<int>(std::lround(where.right * factor)) - left;
+    const int height = static_cast<int>(std::lround(where.bottom * factor)) - top;
+    const ImagePixels expected = resampledPixels(factor == 1 ? bitmap : twice, width, height);
+    for (int y = 0; y < height; ++y) {
+      for (int column = 0; column < width; ++column) {
+        ASSERT_EQ(pixel(x, left + column, top + y),
+                  rgbOf(expected.argb[static_cast<std::size_t>(y * width + column)]))
+            << "at " << column << "," << y;
+      }
+    }
+
+    X11Fonts fonts(peer(), DefaultScreen(peer()));
+    XftFont* font = fonts.fontFor(FontSpec{"Arial", -11}, factor);
+    ASSERT_NE(font, nullptr);
+    double pixelSize = 0;
+    ASSERT_EQ(FcPatternGetDouble(font->pattern, FC_PIXEL_SIZE, 0, &pixelSize), FcResultMatch);
+    EXPECT_EQ(pixelSize, 11 * factor);
+    fonts.clear();
+
+    DestroyWindow(window);
+    scaled.windowChanged(window, describeSurface(window));
+  }
 }
 
 TEST_F(X11Test, ArialAndTheInterfaceFacesMeasureLikeArial) {

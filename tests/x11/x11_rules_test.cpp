@@ -1,4 +1,4 @@
-// Rules of the X11 display that need no server: keys, scale, names.
+// Rules of the X11 display that need no server: keys, scale, names, images.
 // Before the X headers, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 
@@ -7,10 +7,12 @@
 #include "x11/x11connection.h"
 #include "x11/x11images.h"
 #include "x11/x11keys.h"
+#include "x11/x11scale.h"
 #include "x11/x11windowprops.h"
 
 #include <X11/keysym.h>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -72,23 +74,63 @@ TEST(X11Scale, XftDpiOutsideASaneRangeCountsAs96) {
   for (const auto& [text, dpi] : cases) EXPECT_EQ(dpiFromResource(text), dpi) << '"' << text << '"';
 }
 
-TEST(X11Scale, TheFactorIsTheRoundedDpiOver96AndLeavesRoomForADialog) {
+TEST(X11Scale, TheFactorIsDpiOver96ToAQuarterAndLeavesRoomForADialog) {
   struct Case {
     double dpi;
     int width, height;
-    int scale;
+    double scale;
   };
   const Case cases[] = {
-      {96, 1920, 1080, 1},   {143, 1920, 1080, 1},  {144, 1920, 1080, 2}, {192, 1920, 1080, 2},
-      {288, 3840, 2160, 3},  {960, 7680, 4320, 9},  {288, 1920, 1080, 2}, {960, 1920, 1080, 2},
-      {192, 1024, 768, 1},   {192, 640, 480, 1},    {192, 320, 200, 1},   {192, 0, 0, 1},
-      {96000, 3840, 2160, 1}, {1e12, 1920, 1080, 1}, {-1, 1920, 1080, 1},
+      {96, 1920, 1080, 1},     {100, 1920, 1080, 1},      {110, 1920, 1080, 1.25},
+      {120, 1920, 1080, 1.25}, {143, 1920, 1080, 1.5},    {144, 1920, 1080, 1.5},
+      {168, 1920, 1080, 1.75}, {192, 1920, 1080, 2},      {60, 1920, 1080, 1},
+      {288, 3840, 2160, 3},    {960, 7680, 4320, 9},      {288, 1920, 1080, 2.25},
+      {960, 1920, 1080, 2.25}, {192, 1024, 768, 1.5},     {192, 640, 480, 1},
+      {192, 320, 200, 1},      {192, 0, 0, 1},            {96000, 3840, 2160, 1},
+      {1e12, 1920, 1080, 1},   {-1, 1920, 1080, 1},
       {std::numeric_limits<double>::quiet_NaN(), 1920, 1080, 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(scaleFor(c.dpi, c.width, c.height), c.scale)
         << c.dpi << " dpi on " << c.width << " x " << c.height;
   }
+}
+
+// Each edge is rounded on its own (halves up), so what meets in the layer meets on the
+// screen, and a line one layer pixel wide never vanishes.
+TEST(X11Scale, EdgesRoundOnTheirOwnSoRectanglesMeetAndLinesStay) {
+  const struct {
+    double factor;
+    int x, device;
+  } edges[] = {{1, 7, 7},       {1.25, 2, 3},  {1.25, 3, 4},  {1.5, 1, 2},     {1.5, 3, 5},
+               {1.5, -1, -1},   {1.75, 2, 4},  {1.75, 1, 2},  {2, -3, -6},     {2.25, 2, 5}};
+  for (const auto& e : edges) {
+    EXPECT_EQ(DeviceScale(e.factor).edge(e.x), e.device) << e.x << " at " << e.factor;
+  }
+  for (const double factor : {1.0, 1.25, 1.5, 1.75, 2.0, 2.25, 3.0}) {
+    SCOPED_TRACE(factor);
+    const DeviceScale scale(factor);
+    for (int x = -40; x < 300; ++x) {
+      const XRectangle left = scale.rect(RECT{x - 3, 5, x, 6});
+      const XRectangle line = scale.rect(RECT{x, 5, x + 1, 6});
+      ASSERT_EQ(left.x + left.width, line.x) << "no gap, no overlap at " << x;
+      ASSERT_EQ(line.y, left.y);
+      ASSERT_GE(line.width, 1) << x;
+      ASSERT_LE(line.width, static_cast<int>(std::ceil(factor))) << x;
+      ASSERT_EQ(scale.layerPixel(line.x), x) << "the first device pixel of " << x;
+      ASSERT_EQ(scale.layerPixel(line.x + line.width - 1), x) << "the last device pixel of " << x;
+      if (x >= 0) {
+        ASSERT_EQ(scale.length(x), std::lround(x * factor)) << x;
+      }
+    }
+    EXPECT_EQ(scale.measure(1), std::max(1L, std::lround(factor)));
+    EXPECT_EQ(scale.measure(0), 0);
+  }
+  const XRectangle empty = DeviceScale(1.5).rect(RECT{10, 10, 8, 10});
+  EXPECT_EQ(empty.x, 15);
+  EXPECT_EQ(empty.width, 0);
+  EXPECT_EQ(DeviceScale(0.5).factor(), 1) << "never below the layer's own pixels";
+  EXPECT_EQ(DeviceScale(std::numeric_limits<double>::quiet_NaN()).factor(), 1);
 }
 
 TEST(X11Names, ClassTitleAndIconValues) {
@@ -106,12 +148,52 @@ TEST(X11Names, ClassTitleAndIconValues) {
             (std::vector<long>{2, 1, 0xFF000000L, 0x80FFFFFFL, 1, 2, 1, 2}));
 }
 
-TEST(X11Images, ScalingRepeatsEachPixelAndSystemIconsHaveShapes) {
-  const ImagePixels image{2, 1, {1, 2}};
-  const ImagePixels twice = scaledPixels(image, 2);
-  EXPECT_EQ(twice.width, 4);
-  EXPECT_EQ(twice.height, 2);
-  EXPECT_EQ(twice.argb, (std::vector<std::uint32_t>{1, 1, 2, 2, 1, 1, 2, 2}));
+TEST(X11Images, TheSmallestDrawingAtLeastAsLargeIsTaken) {
+  const ImagePixels one{17, 17, {}};
+  const ImagePixels two{34, 34, {}};
+  const ImagePixels three{51, 51, {}};
+  const std::vector<const ImagePixels*> drawings{&one, &two, &three};
+  const std::pair<int, const ImagePixels*> cases[] = {
+      {1, &one}, {17, &one}, {18, &two}, {26, &two}, {34, &two}, {35, &three}, {60, &three}};
+  for (const auto& [width, expected] : cases) {
+    EXPECT_EQ(drawingFor(drawings, width), expected) << width;
+  }
+  EXPECT_EQ(drawingFor({}, 17), nullptr);
+}
+
+// Smaller sizes average the area each pixel covers; larger ones interpolate; colours are
+// weighed by alpha.
+TEST(X11Images, ResamplingFiltersInsteadOfRepeatingPixels) {
+  using Pixels = std::vector<std::uint32_t>;
+  constexpr std::uint32_t Black = 0xFF000000;
+  constexpr std::uint32_t White = 0xFFFFFFFF;
+  const struct {
+    const char* what;
+    ImagePixels image;
+    int width, height;
+    Pixels expected;
+  } cases[] = {
+      {"own size", {2, 1, {0x12345678, 0x9ABCDEF0}}, 2, 1, {0x12345678, 0x9ABCDEF0}},
+      {"blocks of two", {4, 2, {Black, Black, White, White, Black, Black, White, White}}, 2, 1,
+       {Black, White}},
+      {"a checkerboard", {2, 2, {Black, White, White, Black}}, 1, 1, {0xFF808080}},
+      {"three to two", {3, 1, {Black, White, Black}}, 2, 1, {0xFF555555, 0xFF555555}},
+      {"beside a clear pixel", {2, 1, {0x00000000, 0xFFFF0000}}, 1, 1, {0x80FF0000}},
+      {"two to four", {2, 1, {Black, White}}, 4, 1, {Black, 0xFF404040, 0xFFBFBFBF, White}},
+      {"one to three", {1, 1, {0x80102030}}, 3, 1, Pixels(3, 0x80102030)},
+      {"to nothing", {1, 1, {Black}}, 0, 1, {}},
+      {"from nothing", {0, 0, {}}, 2, 2, {}},
+  };
+  for (const auto& c : cases) {
+    const ImagePixels scaled = resampledPixels(c.image, c.width, c.height);
+    EXPECT_EQ(scaled.argb, c.expected) << c.what;
+    if (!c.expected.empty()) {
+      EXPECT_EQ(scaled.width, c.width) << c.what;
+    }
+  }
+}
+
+TEST(X11Images, SystemIconsHaveShapes) {
   for (const char* name : {"IDI_INFORMATION", "IDI_ERROR", "IDI_QUESTION", "IDI_WARNING"}) {
     const ImagePixels icon = systemIconShape(name, 32);
     ASSERT_EQ(icon.argb.size(), 32u * 32u) << name;

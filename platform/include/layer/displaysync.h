@@ -10,6 +10,8 @@ SurfaceDescription describeSurface(HWND window);
 // destroyed: a top-level window is described to the display again; the area a child gave
 // up is painted again by its parent. parent: the parent of a destroyed child.
 void surfaceChanged(HWND window, HWND parent = nullptr);
-// Hands a drawing operation of a window's client area (or its menu bar) to the display
-// with its place on the top-level window filled in.
-void drawOnDisplay(DrawCall call);
+// A drawing operation of a window's client area (or its menu bar) with its place on the
+// top-level window filled in (surface, origin, clip); unchanged when the window is gone.
+DrawCall placedOnSurface(DrawCall call);
+// Hands the operation, placed, to the display.
+void drawOnDisplay(const DrawCall& call);

@@ -19,6 +19,12 @@ struct ImagePixels {
 // size enter nothing, so the name stays unknown. With 24 bits per pixel the alpha is made
 // opaque.
 void addBitmapResource(const std::string& name, ImagePixels pixels, int bitsPerPixel);
+// The same with larger drawings of the same picture for screens of higher resolution:
+// drawings[0] is the bitmap (what LoadBitmapA gives, its size what a program sees), the
+// others are kept beside it for a display. A larger drawing that is malformed or not larger
+// than the bitmap both ways is left out.
+void addBitmapResource(const std::string& name, std::vector<ImagePixels> drawings,
+                       int bitsPerPixel);
 // Enters an icon group, replacing one of the same name; images whose pixel count does not
 // match their size are left out, and a group left without images enters nothing.
 void addIconResource(const std::string& name, std::vector<ImagePixels> images);
@@ -31,6 +37,10 @@ void addIconResource(const std::string& name, const std::vector<int>& sizes);
 // The pixels of the program's bitmap of that name; null when there is none. Valid until
 // the name is entered again.
 const ImagePixels* bitmapPixels(const std::string& name);
+// Every drawing of the program's bitmap of that name, the bitmap itself first, then the
+// larger ones, smallest first; empty when there is none. Valid until the name is entered
+// again.
+std::vector<const ImagePixels*> bitmapImages(const std::string& name);
 // Every image of the program's icon group of that name, smallest first; empty when there
 // is none. Valid until the name is entered again.
 std::vector<const ImagePixels*> iconImages(const std::string& name);

@@ -22,9 +22,6 @@ constexpr int FrameExtentsWaitMs = 300;
 constexpr double DefaultDpi = 96;
 constexpr double MinimumDpi = 48;
 constexpr double MaximumDpi = 960;
-// The smallest screen, in the layer's pixels, that a scale may leave.
-constexpr int MinimumScreenWidth = 640;
-constexpr int MinimumScreenHeight = 480;
 
 // Requests can race with other clients (a requestor's window that vanished, a window
 // manager that went away); such errors are not the program's, and Xlib's default would
@@ -111,14 +108,6 @@ double dpiFromResource(const std::string& text) {
     if (error != std::errc() || stop != end) dpi = 0;
   }
   return std::isfinite(dpi) && dpi >= MinimumDpi && dpi <= MaximumDpi ? dpi : DefaultDpi;
-}
-
-int scaleFor(double dpi, int monitorWidth, int monitorHeight) {
-  if (!(dpi >= MinimumDpi && dpi <= MaximumDpi)) dpi = DefaultDpi;
-  const int wanted = std::max(1, static_cast<int>(std::lround(dpi / DefaultDpi)));
-  const int fitting =
-      std::max(1, std::min(monitorWidth / MinimumScreenWidth, monitorHeight / MinimumScreenHeight));
-  return std::min(wanted, fitting);
 }
 
 std::unique_ptr<X11Connection> X11Connection::open(std::string& problem) {
@@ -233,7 +222,9 @@ void X11Connection::askFrameExtents() {
   }
   XDestroyWindow(display_, probe);
   if (count < 4) return;
-  auto logical = [this](long pixels) { return static_cast<int>((pixels + scale_ - 1) / scale_); };
+  auto logical = [this](long pixels) {
+    return static_cast<int>(std::ceil(pixels / scale_ - 1e-9));
+  };
   frame_ =
       FrameExtents{logical(values[0]), logical(values[1]), logical(values[2]), logical(values[3])};
 }

@@ -3,6 +3,8 @@
 // window manager's frame.
 #pragma once
 
+#include "x11scale.h"
+
 #include <X11/Xlib.h>
 
 #include <memory>
@@ -12,11 +14,6 @@
 // per inch, blanks around it allowed; 96 for anything else (missing, not a number, absurd),
 // so that a broken resource can never blow windows up beyond any screen.
 double dpiFromResource(const std::string& text);
-
-// The integer factor between the layer's 96-dpi pixels and the screen's: round(dpi / 96), at
-// least 1, and at most what leaves a monitor of monitorWidth x monitorHeight pixels at least
-// 640 x 480 of the layer's pixels, so that a dialog always fits on it.
-int scaleFor(double dpi, int monitorWidth, int monitorHeight);
 
 struct X11Atoms {
   Atom wmProtocols;
@@ -67,7 +64,9 @@ class X11Connection {
   Colormap colormap() const { return colormap_; }
   int depth() const { return depth_; }
   const X11Atoms& atoms() const { return atoms_; }
-  int scale() const { return scale_; }
+  // The factor between the layer's pixels and the screen's (scaleFor), and its rounding rule.
+  double scale() const { return scale_; }
+  DeviceScale deviceScale() const { return DeviceScale(scale_); }
   // The primary monitor in screen pixels (RandR's primary output, else the whole screen).
   int monitorX() const { return monitorX_; }
   int monitorY() const { return monitorY_; }
@@ -93,7 +92,7 @@ class X11Connection {
   Colormap colormap_;
   int depth_;
   X11Atoms atoms_{};
-  int scale_ = 1;
+  double scale_ = 1;
   int monitorX_ = 0;
   int monitorY_ = 0;
   int monitorWidth_ = 0;

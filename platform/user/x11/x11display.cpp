@@ -27,12 +27,6 @@ std::string programPath() {
   return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : "zk";
 }
 
-XRectangle scaled(const RECT& rect, int scale) {
-  return XRectangle{static_cast<short>(rect.left * scale), static_cast<short>(rect.top * scale),
-                    static_cast<unsigned short>(std::max<int>(0, rect.right - rect.left) * scale),
-                    static_cast<unsigned short>(std::max<int>(0, rect.bottom - rect.top) * scale)};
-}
-
 }  // namespace
 
 X11Display::X11Display(std::unique_ptr<X11Connection> connection)
@@ -63,13 +57,13 @@ X11Display::~X11Display() {
 }
 
 int X11Display::systemMetric(int index) {
-  const int scale = connection_->scale();
+  const DeviceScale scale = connection_->deviceScale();
   const FrameExtents& frame = connection_->frame();
   switch (index) {
     case SM_CXSCREEN:
-      return connection_->monitorWidth() / scale;
+      return scale.layerPixel(connection_->monitorWidth());
     case SM_CYSCREEN:
-      return connection_->monitorHeight() / scale;
+      return scale.layerPixel(connection_->monitorHeight());
     case SM_CYCAPTION:
       return std::max(0, frame.top - frame.bottom);
     case SM_CXFIXEDFRAME:
@@ -119,11 +113,9 @@ HWND X11Display::windowOfX(Window window) const {
 }
 
 POINT X11Display::screenPoint(const Surface& surface, int x, int y) const {
-  const int scale = connection_->scale();
-  auto logical = [scale](int value) {
-    return value >= 0 ? value / scale : -((-value + scale - 1) / scale);
-  };
-  return POINT{surface.content.left + logical(x), surface.content.top + logical(y)};
+  const DeviceScale scale = connection_->deviceScale();
+  return POINT{surface.content.left + scale.layerPixel(x),
+               surface.content.top + scale.layerPixel(y)};
 }
 
 bool X11Display::clipboardTaken(HWND /*owner*/, const std::string& text) {
@@ -211,14 +203,14 @@ void X11Display::updateIdentity(Surface& surface, const SurfaceDescription& desc
 void X11Display::show(Surface& shown, const SurfaceDescription& description) {
   Surface* surface = &shown;
   Display* display = connection_->display();
-  const int scale = connection_->scale();
+  const DeviceScale scale = connection_->deviceScale();
   surface->content = description.content;
   const int width =
-      std::max(1, static_cast<int>(surface->content.right - surface->content.left) * scale);
+      std::max(1, scale.length(static_cast<int>(surface->content.right - surface->content.left)));
   const int height =
-      std::max(1, static_cast<int>(surface->content.bottom - surface->content.top) * scale);
-  const int x = connection_->monitorX() + static_cast<int>(description.frame.left) * scale;
-  const int y = connection_->monitorY() + static_cast<int>(description.frame.top) * scale;
+      std::max(1, scale.length(static_cast<int>(surface->content.bottom - surface->content.top)));
+  const int x = connection_->monitorX() + scale.edge(static_cast<int>(description.frame.left));
+  const int y = connection_->monitorY() + scale.edge(static_cast<int>(description.frame.top));
   if (width != surface->width || height != surface->height || x != surface->x || y != surface->y) {
     setPlacement(*connection_, surface->window, x, y, width, height, description.resizable);
     XMoveResizeWindow(display, surface->window, x, y, static_cast<unsigned>(width),
@@ -270,13 +262,13 @@ void X11Display::draw(const DrawCall& call) {
   if (closed_) return;
   Surface* surface = surfaceOf(call.surface);
   if (surface == nullptr || surface->draw == nullptr) return;
-  const int scale = connection_->scale();
+  const DeviceScale scale = connection_->deviceScale();
   PaintTarget target;
   target.draw = surface->draw;
   target.scale = scale;
-  target.originX = static_cast<int>(call.origin.x) * scale;
-  target.originY = static_cast<int>(call.origin.y) * scale;
-  for (const RECT& part : call.clip) target.clip.push_back(scaled(part, scale));
+  target.originX = static_cast<int>(call.origin.x);
+  target.originY = static_cast<int>(call.origin.y);
+  for (const RECT& part : call.clip) target.clip.push_back(scale.rect(part));
   painter_.paint(target, call);
   surface->dirty = true;
 }

@@ -1,7 +1,7 @@
 // The window system on a real X display. Each top-level window is one X window holding
 // its client area and menu bar (the window manager draws the caption and the frame);
 // controls are drawn into it. Everything above the layer sees 96-dpi pixels: the display
-// multiplies by the screen's integer factor at the X boundary. Screen sizes are those of
+// scales by the screen's factor at the X boundary (DeviceScale). Screen sizes are those of
 // the primary monitor; a window's rectangle is its frame's, so the position a program
 // asks for is where the frame's top-left lands.
 #pragma once

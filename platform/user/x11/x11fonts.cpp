@@ -62,7 +62,7 @@ int scaledUp(int units, int em, int unitsPerEm) {
 struct X11Fonts::Face {
   FcPattern* pattern = nullptr;  // matched, without a size
   Design design;
-  std::map<int, XftFont*> sizes;
+  std::map<double, XftFont*> sizes;  // by pixel size
 };
 
 X11Fonts::X11Fonts(Display* display, int screen) : display_(display), screen_(screen) {}
@@ -105,7 +105,7 @@ X11Fonts::Face* X11Fonts::faceFor(const FontSpec& request) {
   return faces_.emplace(key, std::move(face)).first->second.get();
 }
 
-XftFont* X11Fonts::sized(Face& face, int pixels) {
+XftFont* X11Fonts::sized(Face& face, double pixels) {
   auto found = face.sizes.find(pixels);
   if (found != face.sizes.end()) return found->second;
   if (face.pattern == nullptr) return nullptr;
@@ -124,7 +124,7 @@ int X11Fonts::emHeight(const FontSpec& request) {
   return std::max(1, scaled(request.height, design.unitsPerEm, design.ascent + design.descent));
 }
 
-XftFont* X11Fonts::fontFor(const FontSpec& request, int scale) {
+XftFont* X11Fonts::fontFor(const FontSpec& request, double scale) {
   return sized(*faceFor(request), emHeight(request) * scale);
 }
 

@@ -25,8 +25,9 @@ class X11Fonts {
   // Measures in the layer's pixels: the font at its own size, whatever the screen's scale.
   TEXTMETRICA metrics(const FontSpec& request);
   int width(const FontSpec& request, std::string_view textCp1252);
-  // The font at scale times its size, for drawing; null when no face can be opened.
-  XftFont* fontFor(const FontSpec& request, int scale);
+  // The font at scale times its size (a fractional pixel size where the scale is
+  // fractional), for drawing; null when no face can be opened.
+  XftFont* fontFor(const FontSpec& request, double scale);
   // The character height (em) in the layer's pixels that the request stands for.
   int emHeight(const FontSpec& request);
   // Closes every font; later requests open them again.
@@ -35,7 +36,7 @@ class X11Fonts {
  private:
   struct Face;
   Face* faceFor(const FontSpec& request);
-  XftFont* sized(Face& face, int pixels);
+  XftFont* sized(Face& face, double pixels);
 
   Display* display_;
   int screen_;

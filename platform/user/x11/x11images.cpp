@@ -1,8 +1,10 @@
 #include "x11images.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -71,14 +73,88 @@ std::string systemIconSign(const std::string& name) {
   return {};
 }
 
-ImagePixels scaledPixels(const ImagePixels& image, int factor) {
-  if (factor <= 1) return image;
-  ImagePixels scaled{image.width * factor, image.height * factor, {}};
-  scaled.argb.resize(static_cast<std::size_t>(scaled.width) * scaled.height);
-  for (int y = 0; y < scaled.height; ++y) {
-    for (int x = 0; x < scaled.width; ++x) {
-      scaled.argb[static_cast<std::size_t>(y) * scaled.width + x] =
-          image.argb[static_cast<std::size_t>(y / factor) * image.width + x / factor];
+const ImagePixels* drawingFor(const std::vector<const ImagePixels*>& drawings, int width) {
+  for (const ImagePixels* drawing : drawings) {
+    if (drawing->width >= width) return drawing;
+  }
+  return drawings.empty() ? nullptr : drawings.back();
+}
+
+namespace {
+
+// How much each source pixel of a row (or column) of from pixels gives to each of to pixels.
+using Weights = std::vector<std::vector<std::pair<int, double>>>;
+
+Weights weightsFor(int from, int to) {
+  Weights weights(static_cast<std::size_t>(to));
+  const double step = static_cast<double>(from) / to;
+  for (int i = 0; i < to; ++i) {
+    auto& taken = weights[static_cast<std::size_t>(i)];
+    if (to <= from) {  // the source pixels under the target pixel, by how much they cover it
+      const double start = i * step;
+      const double end = (i + 1) * step;
+      for (int j = static_cast<int>(std::floor(start)); j < end && j < from; ++j) {
+        const double covered = std::min<double>(end, j + 1) - std::max<double>(start, j);
+        if (covered > 0) taken.emplace_back(j, covered / step);
+      }
+    } else {  // between the two source pixels nearest to its middle
+      const double centre = (i + 0.5) * step - 0.5;
+      const int left = static_cast<int>(std::floor(centre));
+      const double t = centre - left;
+      taken.emplace_back(std::clamp(left, 0, from - 1), 1 - t);
+      taken.emplace_back(std::clamp(left + 1, 0, from - 1), t);
+    }
+  }
+  return weights;
+}
+
+// Premultiplied channels (alpha, red, green, blue) in 0..255.
+using Channels = std::array<double, 4>;
+
+Channels channelsOf(std::uint32_t argb) {
+  const double alpha = argb >> 24;
+  auto channel = [alpha](std::uint32_t value) { return value * alpha / 255; };
+  return {alpha, channel((argb >> 16) & 0xFF), channel((argb >> 8) & 0xFF), channel(argb & 0xFF)};
+}
+
+std::uint32_t argbOf(const Channels& c) {
+  const long alpha = std::clamp(std::lround(c[0]), 0L, 255L);
+  if (alpha == 0) return 0;
+  auto straight = [&c](int i) {
+    return static_cast<std::uint32_t>(std::clamp(std::lround(c[i] * 255 / c[0]), 0L, 255L));
+  };
+  return static_cast<std::uint32_t>(alpha) << 24 | straight(1) << 16 | straight(2) << 8 |
+         straight(3);
+}
+
+}  // namespace
+
+ImagePixels resampledPixels(const ImagePixels& image, int width, int height) {
+  if (image.width <= 0 || image.height <= 0 || width <= 0 || height <= 0) return {};
+  if (width == image.width && height == image.height) return image;
+  const Weights across = weightsFor(image.width, width);
+  const Weights down = weightsFor(image.height, height);
+  // Rows first, to width x image.height; then columns.
+  std::vector<Channels> rows(static_cast<std::size_t>(width) * image.height, Channels{});
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      Channels& sum = rows[static_cast<std::size_t>(y) * width + x];
+      for (const auto& [from, weight] : across[static_cast<std::size_t>(x)]) {
+        const Channels c = channelsOf(image.argb[static_cast<std::size_t>(y) * image.width + from]);
+        for (std::size_t i = 0; i < 4; ++i) sum[i] += c[i] * weight;
+      }
+    }
+  }
+  ImagePixels scaled{width, height,
+                     std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0)};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      Channels sum{};
+      for (const auto& [from, weight] : down[static_cast<std::size_t>(y)]) {
+        const Channels& c = rows[static_cast<std::size_t>(from) * width + x];
+        for (std::size_t i = 0; i < 4; ++i) sum[i] += c[i] * weight;
+      }
+      scaled.argb[static_cast<std::size_t>(y) * width + x] = argbOf(sum);
     }
   }
   return scaled;
@@ -92,6 +168,8 @@ X11Images::~X11Images() {
   }
 }
 
+// Pictures repeat their edge pixels beyond themselves: a part drawn one device pixel larger
+// than the picture (rounding) shows the edge again rather than a hole.
 Picture X11Images::upload(const ImagePixels& image) {
   if (image.width <= 0 || image.height <= 0) return None;
   const Pixmap pixmap = XCreatePixmap(display_, root_, static_cast<unsigned>(image.width),
@@ -107,47 +185,31 @@ Picture X11Images::upload(const ImagePixels& image) {
   XFreeGC(display_, gc);
   ximage->data = nullptr;  // the vector owns the pixels
   XDestroyImage(ximage);
+  XRenderPictureAttributes attributes{};
+  attributes.repeat = RepeatPad;
   const Picture picture = XRenderCreatePicture(
-      display_, pixmap, XRenderFindStandardFormat(display_, PictStandardARGB32), 0, nullptr);
+      display_, pixmap, XRenderFindStandardFormat(display_, PictStandardARGB32), CPRepeat,
+      &attributes);
   XFreePixmap(display_, pixmap);  // the picture keeps it alive
   return picture;
 }
 
-Picture X11Images::bitmap(const std::string& name, int scale) {
-  const ImagePixels* pixels = bitmapPixels(name);
-  if (pixels == nullptr) return None;
-  auto key = std::make_tuple(name, static_cast<const void*>(pixels), scale);
+// The picture of source at width x height, made once; a null source stands for a system
+// icon's shape.
+Picture X11Images::made(const std::string& name, const ImagePixels* source, int width, int height) {
+  auto key = std::make_tuple(name, static_cast<const void*>(source), width, height);
   auto found = pictures_.find(key);
   if (found != pictures_.end()) return found->second;
-  return pictures_[key] = upload(scaledPixels(*pixels, scale));
+  const ImagePixels pixels =
+      source != nullptr ? resampledPixels(*source, width, height) : systemIconShape(name, width);
+  return pictures_[key] = upload(pixels);
 }
 
-Picture X11Images::icon(const std::string& name, int size, int scale) {
-  const std::vector<const ImagePixels*> images = iconImages(name);
-  const ImagePixels* best = nullptr;
-  for (const ImagePixels* image : images) {
-    best = image;
-    if (image->width >= size) break;
-  }
-  auto key = std::make_tuple(name, static_cast<const void*>(best), size * scale);
-  auto found = pictures_.find(key);
-  if (found != pictures_.end()) return found->second;
-  Picture picture = None;
-  if (best == nullptr) {
-    picture = upload(systemIconShape(name, size * scale));
-  } else if (best->width == size) {
-    picture = upload(scaledPixels(*best, scale));
-  } else {
-    picture = upload(*best);
-    if (picture != None) {
-      // Another size is scaled by the server when it is drawn.
-      const double factor = static_cast<double>(best->width) / (size * scale);
-      XTransform transform{{{XDoubleToFixed(factor), 0, 0},
-                            {0, XDoubleToFixed(factor), 0},
-                            {0, 0, XDoubleToFixed(1.0)}}};
-      XRenderSetPictureTransform(display_, picture, &transform);
-      XRenderSetPictureFilter(display_, picture, FilterBest, nullptr, 0);
-    }
-  }
-  return pictures_[key] = picture;
+Picture X11Images::bitmap(const std::string& name, int width, int height) {
+  const ImagePixels* source = drawingFor(bitmapImages(name), width);
+  return source == nullptr ? None : made(name, source, width, height);
+}
+
+Picture X11Images::icon(const std::string& name, int size) {
+  return made(name, drawingFor(iconImages(name), size), size, size);
 }

@@ -1,5 +1,7 @@
-// Images on an X display: the program's bitmaps and icons as XRender pictures, scaled by
-// the screen's factor with nearest neighbour, and the system icons of the message boxes.
+// Images on an X display: the program's bitmaps and icons as XRender pictures at the device
+// size they are drawn at, each made from the smallest drawing of the image that is at least
+// that large (the program draws its images at several sizes) and filtered down to it, and
+// the system icons of the message boxes.
 #pragma once
 
 #include "layer/resources.h"
@@ -10,6 +12,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 // The pixels of a system icon's disc or triangle ("IDI_INFORMATION", "IDI_ERROR",
 // "IDI_QUESTION", "IDI_WARNING"), size pixels square, anti-aliased, without its sign;
@@ -18,8 +21,14 @@ ImagePixels systemIconShape(const std::string& name, int size);
 // The sign drawn on a system icon's shape (UTF-8); empty for other names.
 std::string systemIconSign(const std::string& name);
 
-// The pixels scaled by an integer factor, each pixel becoming a factor x factor block.
-ImagePixels scaledPixels(const ImagePixels& image, int factor);
+// Of an image's drawings (smallest first), the smallest at least width pixels wide; the
+// largest when none is; null for none.
+const ImagePixels* drawingFor(const std::vector<const ImagePixels*>& drawings, int width);
+// The image at width x height pixels: unchanged at its own size, each pixel the average of
+// the area it covers when smaller (a box filter), interpolated linearly when larger. Colours
+// are weighed by their alpha, so transparent pixels never darken an edge. Empty for an empty
+// image or size.
+ImagePixels resampledPixels(const ImagePixels& image, int width, int height);
 
 class X11Images {
  public:
@@ -28,17 +37,19 @@ class X11Images {
   X11Images(const X11Images&) = delete;
   X11Images& operator=(const X11Images&) = delete;
 
-  // The program's bitmap of that name at scale; None when the program has none.
-  Picture bitmap(const std::string& name, int scale);
-  // The icon of that name at size layer pixels and scale: the program's image nearest in
-  // size, or a system icon's shape; None when there is neither.
-  Picture icon(const std::string& name, int size, int scale);
+  // The whole of the program's bitmap of that name at width x height device pixels; None
+  // when the program has none.
+  Picture bitmap(const std::string& name, int width, int height);
+  // The icon of that name, size device pixels square: made from the program's drawing of it
+  // nearest in size at or above, or a system icon's shape; None when there is neither.
+  Picture icon(const std::string& name, int size);
 
  private:
   Picture upload(const ImagePixels& image);
+  Picture made(const std::string& name, const ImagePixels* source, int width, int height);
 
   Display* display_;
   Window root_;
   // Keyed by what the picture was made from, so a name entered again makes a new one.
-  std::map<std::tuple<std::string, const void*, int>, Picture> pictures_;
+  std::map<std::tuple<std::string, const void*, int, int>, Picture> pictures_;
 };

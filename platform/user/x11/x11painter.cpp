@@ -23,8 +23,8 @@ constexpr int FaceRadius = 4;
 constexpr COLORREF BarFill = RGB(0xFF, 0xFF, 0xFF);
 constexpr COLORREF BarLine = RGB(0xE3, 0xE3, 0xE3);
 constexpr COLORREF ItemHighlight = RGB(0xCC, 0xE8, 0xFF);
-constexpr COLORREF BarText = RGB(0x1A, 0x1A, 0x1A);
 constexpr COLORREF GrayedText = RGB(0x9A, 0x9A, 0x9A);
+constexpr COLORREF BarText = RGB(0x1A, 0x1A, 0x1A);
 // Samples per pixel side for the corners of rounded shapes.
 constexpr int Samples = 4;
 
@@ -37,12 +37,10 @@ XRenderColor renderColor(COLORREF color, int alpha) {
                       channel(GetBValue(color)), wide(a)};
 }
 
+// rect of the window's client area in the back buffer's device pixels.
 XRectangle scaledRect(const PaintTarget& target, const RECT& rect) {
-  const int s = target.scale;
-  return XRectangle{static_cast<short>(target.originX + rect.left * s),
-                    static_cast<short>(target.originY + rect.top * s),
-                    static_cast<unsigned short>(std::max<int>(0, rect.right - rect.left) * s),
-                    static_cast<unsigned short>(std::max<int>(0, rect.bottom - rect.top) * s)};
+  return target.scale.rect(RECT{rect.left + target.originX, rect.top + target.originY,
+                                rect.right + target.originX, rect.bottom + target.originY});
 }
 
 // How much of the pixel at (x, y) of a corner lies inside a circle of radius r around
@@ -124,22 +122,22 @@ void X11Painter::face(const PaintTarget& target, const RECT& rect, UINT states) 
   } else if ((states & face::Disabled) == 0 && (states & face::Default) != 0) {
     border = Accent;
   }
-  const int s = target.scale;
   const XRectangle outer = scaledRect(target, rect);
-  roundedRect(target.draw, outer, FaceRadius * s, border);
-  const int inset = width * s;
-  if (outer.width <= 2 * inset || outer.height <= 2 * inset) return;
-  const XRectangle inner{static_cast<short>(outer.x + inset), static_cast<short>(outer.y + inset),
-                         static_cast<unsigned short>(outer.width - 2 * inset),
-                         static_cast<unsigned short>(outer.height - 2 * inset)};
-  roundedRect(target.draw, inner, std::max(0, FaceRadius * s - inset), inside);
+  const int radius = target.scale.measure(FaceRadius);
+  roundedRect(target.draw, outer, radius, border);
+  if (rect.right - rect.left <= 2 * width || rect.bottom - rect.top <= 2 * width) return;
+  const XRectangle inner = scaledRect(
+      target, RECT{rect.left + width, rect.top + width, rect.right - width, rect.bottom - width});
+  roundedRect(target.draw, inner, std::max(0, radius - (inner.x - outer.x)), inside);
 }
 
-void X11Painter::text(XftDraw* draw, int x, int top, const FontSpec& request, int scale,
-                      const std::string& cp1252, int mnemonic, COLORREF color) {
-  XftFont* font = fonts_.fontFor(request, scale);
+void X11Painter::text(XftDraw* draw, int layerX, int layerTop, const FontSpec& request,
+                      const DeviceScale& scale, const std::string& cp1252, int mnemonic,
+                      COLORREF color) {
+  XftFont* font = fonts_.fontFor(request, scale.factor());
   if (font == nullptr || cp1252.empty()) return;
-  const int baseline = top + static_cast<int>(fonts_.metrics(request).tmAscent) * scale;
+  const int x = scale.edge(layerX);
+  const int baseline = scale.edge(layerTop + static_cast<int>(fonts_.metrics(request).tmAscent));
   const std::string utf8 = utf8FromCp1252(cp1252);
   XftColor xft{};
   const XRenderColor value = renderColor(color, 255);
@@ -150,7 +148,7 @@ void X11Painter::text(XftDraw* draw, int x, int top, const FontSpec& request, in
   if (mnemonic < 0 || static_cast<std::size_t>(mnemonic) >= cp1252.size()) return;
   const int left = textAdvance(display_, font, utf8FromCp1252(cp1252.substr(0, mnemonic)));
   const int width = textAdvance(display_, font, utf8FromCp1252(cp1252.substr(mnemonic, 1)));
-  fill(draw, x + left, baseline + scale, width, scale, color);
+  fill(draw, x + left, baseline + scale.measure(1), width, scale.measure(1), color);
 }
 
 void X11Painter::image(const PaintTarget& target, Picture picture, int sourceX, int sourceY,
@@ -160,20 +158,39 @@ void X11Painter::image(const PaintTarget& target, Picture picture, int sourceX, 
                    sourceY, 0, 0, at.x, at.y, at.width, at.height);
 }
 
+// A part of a bitmap is cut from the whole bitmap as it would be drawn if all of it lay
+// there, so that its edges follow the same rounding as everything else.
+void X11Painter::blit(const PaintTarget& target, const DrawCall& call) {
+  const XRectangle at = scaledRect(target, call.rect);
+  Picture picture = None;
+  XRectangle whole{};
+  if (const ImagePixels* pixels = bitmapPixels(call.what)) {
+    const LONG left = call.rect.left - call.source.x;
+    const LONG top = call.rect.top - call.source.y;
+    whole = scaledRect(target, RECT{left, top, left + pixels->width, top + pixels->height});
+    picture = images_.bitmap(call.what, whole.width, whole.height);
+  }
+  if (picture == None) {
+    fill(target.draw, at.x, at.y, at.width, at.height, RGB(0xD8, 0xD8, 0xD8));
+    return;
+  }
+  image(target, picture, at.x - whole.x, at.y - whole.y, call.rect);
+}
+
 void X11Painter::icon(const PaintTarget& target, const DrawCall& call) {
-  const int size = static_cast<int>(call.rect.right - call.rect.left);
-  const Picture picture = images_.icon(call.what, size, target.scale);
+  const XRectangle at = scaledRect(target, call.rect);
+  const int pixels = at.width;
+  const Picture picture = images_.icon(call.what, pixels);
   if (picture != None) image(target, picture, 0, 0, call.rect);
   const std::string sign = systemIconSign(call.what);
   if (sign.empty()) return;
-  const int pixels = size * target.scale;
-  FontSpec bold{"Arial", -static_cast<int>(std::lround(pixels * 0.62 / target.scale)), 700};
-  XftFont* font = fonts_.fontFor(bold, target.scale);
+  const double factor = target.scale.factor();
+  FontSpec bold{"Arial", -static_cast<int>(std::lround(pixels * 0.62 / factor)), 700};
+  XftFont* font = fonts_.fontFor(bold, factor);
   if (font == nullptr) return;
   XGlyphInfo extents{};
   XftTextExtentsUtf8(display_, font, reinterpret_cast<const FcChar8*>(sign.data()),
                      static_cast<int>(sign.size()), &extents);
-  const XRectangle at = scaledRect(target, call.rect);
   const double middle = call.what == "IDI_WARNING" ? 0.6 : 0.5;
   const int x = at.x + (pixels - extents.width) / 2 + extents.x;
   const int y = at.y + static_cast<int>(pixels * middle) - extents.height / 2 + extents.y;
@@ -189,7 +206,6 @@ void X11Painter::paint(const PaintTarget& target, const DrawCall& call) {
   if (target.clip.empty()) return;
   XftDrawSetClipRectangles(target.draw, 0, 0, target.clip.data(),
                            static_cast<int>(target.clip.size()));
-  const int s = target.scale;
   switch (call.kind) {
     case DrawCall::Kind::Fill:
     case DrawCall::Kind::Line: {
@@ -198,16 +214,12 @@ void X11Painter::paint(const PaintTarget& target, const DrawCall& call) {
       break;
     }
     case DrawCall::Kind::Text:
-      text(target.draw, target.originX + call.rect.left * s, target.originY + call.rect.top * s,
-           call.font, s, call.what, call.mnemonic, call.color);
+      text(target.draw, target.originX + static_cast<int>(call.rect.left),
+           target.originY + static_cast<int>(call.rect.top), call.font, target.scale, call.what,
+           call.mnemonic, call.color);
       break;
     case DrawCall::Kind::Blit:
-      if (const Picture picture = images_.bitmap(call.what, s); picture != None) {
-        image(target, picture, call.source.x * s, call.source.y * s, call.rect);
-      } else {
-        const XRectangle at = scaledRect(target, call.rect);
-        fill(target.draw, at.x, at.y, at.width, at.height, RGB(0xD8, 0xD8, 0xD8));
-      }
+      blit(target, call);
       break;
     case DrawCall::Kind::Icon:
       icon(target, call);
@@ -230,13 +242,13 @@ void X11Painter::paint(const PaintTarget& target, const DrawCall& call) {
 void X11Painter::menuBar(const PaintTarget& target, const RECT& rect) {
   const XRectangle at = scaledRect(target, rect);
   fill(target.draw, at.x, at.y, at.width, at.height, BarFill);
-  fill(target.draw, at.x, at.y + at.height - target.scale, at.width, target.scale, BarLine);
+  const XRectangle line = scaledRect(target, RECT{rect.left, rect.bottom - 1, rect.right, rect.bottom});
+  fill(target.draw, line.x, line.y, line.width, line.height, BarLine);
 }
 
 // The caption centred in the item, on the highlight when the pointer or the keyboard
 // marks it; the bar's bottom line stays.
 void X11Painter::menuItem(const PaintTarget& target, const DrawCall& call) {
-  const int s = target.scale;
   const RECT& r = call.rect;
   const int height = static_cast<int>(r.bottom - r.top) - 1;
   if ((call.item & (menuitem::Hot | menuitem::Selected)) != 0) {
@@ -248,6 +260,6 @@ void X11Painter::menuItem(const PaintTarget& target, const DrawCall& call) {
   const int x = static_cast<int>(r.left) + (static_cast<int>(r.right - r.left) - width) / 2;
   const int top = static_cast<int>(r.top) + (height - metrics.tmHeight) / 2;
   const COLORREF color = (call.item & menuitem::Grayed) != 0 ? GrayedText : BarText;
-  text(target.draw, target.originX + x * s, target.originY + top * s, call.font, s, call.what,
+  text(target.draw, target.originX + x, target.originY + top, call.font, target.scale, call.what,
        call.mnemonic, color);
 }

@@ -5,19 +5,22 @@
 #include "layer/drawcall.h"
 #include "x11fonts.h"
 #include "x11images.h"
+#include "x11scale.h"
 
 #include <X11/Xft/Xft.h>
 
 #include <string>
 #include <vector>
 
-// Where a drawing operation lands: the back buffer, the window's client origin in its
-// pixels, the screen's factor, and the rectangles it may touch (empty: nothing).
+// Where a drawing operation lands: the back buffer, the window's client origin in the back
+// buffer's layer pixels, the screen's scale, and the device rectangles it may touch (empty:
+// nothing). Edges are scaled from the back buffer's origin, so what meets there meets on
+// the screen.
 struct PaintTarget {
   XftDraw* draw = nullptr;
   int originX = 0;
   int originY = 0;
-  int scale = 1;
+  DeviceScale scale;
   std::vector<XRectangle> clip;
 };
 
@@ -34,10 +37,12 @@ class X11Painter {
   void face(const PaintTarget& target, const RECT& rect, UINT states);
   void menuBar(const PaintTarget& target, const RECT& rect);
   void menuItem(const PaintTarget& target, const DrawCall& call);
-  void text(XftDraw* draw, int x, int top, const FontSpec& font, int scale,
+  // x and top in the back buffer's layer pixels.
+  void text(XftDraw* draw, int x, int top, const FontSpec& font, const DeviceScale& scale,
             const std::string& cp1252, int mnemonic, COLORREF color);
   void image(const PaintTarget& target, Picture picture, int sourceX, int sourceY,
              const RECT& rect);
+  void blit(const PaintTarget& target, const DrawCall& call);
   void icon(const PaintTarget& target, const DrawCall& call);
 
   Display* display_;
