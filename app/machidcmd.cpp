@@ -3,12 +3,14 @@
 #include "app/cmdconsole.h"
 #include "app/getmachid.h"
 #include "app/machidexplain.h"
+#include "app/machidjson.h"
 #include "zkversion.h"
 #include "app/terminalclipboard.h"
 
 namespace {
 
-const char* const UsageText = "Aufruf: zkmachid [--explain] [--copy] | --help | --version\n";
+const char* const UsageText =
+    "Aufruf: zkmachid [--explain [--json]] [--copy] | --help | --version\n";
 
 const char* const HelpText =
     "Gibt die Maschinenkennung dieses Rechners aus. Sie besteht aus der Hardwareadresse\n"
@@ -22,8 +24,13 @@ const char* const HelpText =
     "                      welcher Adapter verwendet wird und sein MAC-Teil; die Gr\xF6\xDF"
     "e\n"
     "                      des Laufwerks (Sektoren je Cluster, Cluster insgesamt, das\n"
-    "                      Produkt in 32 Bit und wie es als Zahl gelesen wird); zuletzt\n"
-    "                      die Kennung.\n"
+    "                      Produkt in 32 Bit und wie es als Zahl gelesen wird); ob das\n"
+    "                      Programm in einer virtuellen Maschine oder einem Container\n"
+    "                      l\xE4uft und in welcher; zuletzt die Kennung.\n"
+    "  zkmachid --explain --json\n"
+    "                      dasselbe als ein JSON-Objekt (UTF-8, nur ASCII-Zeichen, andere\n"
+    "                      als \\u-Folgen); die Felder beschreibt \"man zkmachid\". Auch\n"
+    "                      ohne Kennung steht das Objekt in der Ausgabe (\"id\": null).\n"
     "  zkmachid --copy     gibt die Kennung aus und legt sie mit dem Zeilenvorschub in die\n"
     "                      Zwischenablage: in die des Bildschirms (X11), wenn DISPLAY\n"
     "                      einen erreichbaren nennt, sonst \xFC"
@@ -49,10 +56,16 @@ const char* const HelpText =
 
 const char* const NoIdError = "Fehler: beim Auslesen der Maschinenkennung.\n";
 
-enum class Mode { Id, Explain, Help, Version, Bad };
+enum class Mode { Id, Explain, ExplainJson, Help, Version, Bad };
+
+Mode usageError(const String& what, String& err) {
+  err = "zkmachid: " + what + "\n" + UsageText + "Mehr mit: zkmachid --help\n";
+  return Mode::Bad;
+}
 
 Mode modeOf(const StringArray& arguments, bool& copy, String& err) {
   Mode mode = Mode::Id;
+  bool json = false;
   copy = false;
   for (std::uint32_t i = 0; i < arguments.count(); ++i) {
     const String& argument = arguments.at(i);
@@ -60,6 +73,8 @@ Mode modeOf(const StringArray& arguments, bool& copy, String& err) {
     if (argument == "--version") return Mode::Version;
     if (argument == "--explain") {
       mode = Mode::Explain;
+    } else if (argument == "--json") {
+      json = true;
     } else if (argument == "--copy") {
       copy = true;
     } else {
@@ -70,7 +85,9 @@ Mode modeOf(const StringArray& arguments, bool& copy, String& err) {
       return Mode::Bad;
     }
   }
-  return mode;
+  if (!json) return mode;
+  if (mode == Mode::Explain) return Mode::ExplainJson;
+  return usageError(String("--json gilt nur zusammen mit --explain"), err);
 }
 
 // Puts "ID\n" on a clipboard: the display's, else the terminal's through out.
@@ -87,6 +104,13 @@ int copyId(const String& id, ClipboardRoutes& routes, String& out, String& err) 
         "\nDie Ausgabe geht in kein Terminal, das die Kennung in seine Zwischenablage legen "
         "k\xF6nnte.\n";
   return MachIdExitNotCopied;
+}
+
+String explainedAsJson(String& id, String& problem) {
+  const MachineIdFacts facts = readMachineIdFacts();
+  id = facts.id;
+  problem = facts.problem;
+  return explainMachineIdJson(facts);
 }
 
 }  // namespace
@@ -114,6 +138,9 @@ int runMachIdCommand(const StringArray& arguments, String& out, String& err,
       return MachIdExitUsage;
     case Mode::Explain:
       out = explainMachineId(id, problem);
+      break;
+    case Mode::ExplainJson:
+      out = explainedAsJson(id, problem);
       break;
     case Mode::Id:
       id = machineId(adapterStatus);

@@ -2,6 +2,7 @@
 //
 //   zkmachid            the machine ID and a line feed, nothing else
 //   zkmachid --explain  how the ID came about (see machidexplain.h)
+//   zkmachid --explain --json   the same as one JSON object (see machidjson.h)
 //   zkmachid --copy     also puts the ID and its line feed on the clipboard
 //   zkmachid --help     what the command does
 #pragma once
@@ -19,7 +20,9 @@ constexpr int MachIdExitNotCopied = 3;
 // MachIdExitOk, MachIdExitNoId when the machine ID is empty (err then holds
 // "Fehler: beim Auslesen der Maschinenkennung." and, when the network adapters could not be
 // read, a line for each entry that could not be read), MachIdExitUsage for an unknown option or
-// argument (err says which and how to call the command; out stays empty).
+// argument, or --json without --explain (err says which and how to call the command; out
+// stays empty). With --explain, also --explain --json, out holds the explanation even when
+// the ID is empty, and err and the answer are those of the plain command.
 //
 // With --copy the ID and its line feed go to the display's clipboard; without a display,
 // when standard output is a terminal, out ends with the terminal's clipboard escape

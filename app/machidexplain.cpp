@@ -35,16 +35,16 @@ String hardwareAddress(const IP_ADAPTER_INFO& adapter) {
   return text;
 }
 
-String adapterUse(std::uint32_t number, const String& addressText, const StringArray& seen) {
-  if (number > 1) {
-    const std::uint32_t original = seen.find(addressText);
+String adapterUse(const MachineIdFacts& facts, std::uint32_t which) {
+  if (which > 0) {
+    const std::uint32_t original = sameAddressAs(facts, which);
     if (original != INONE) {
       return "nicht verwendet: gleiche Adresse wie Adapter " +
              String::fromInt(static_cast<std::int32_t>(original + 1));
     }
     return String("nicht verwendet (nur der erste Adapter z\xE4hlt)");
   }
-  String part = macPart(addressText);
+  String part = macPart(facts.adapters[which].addressText);
   if (part.isEmpty())
     return String("verwendet: MAC-Teil leer (die Adresse besteht nur aus Nullen)");
   return "verwendet: MAC-Teil " + part;
@@ -126,27 +126,20 @@ String noAdapters(DWORD status, const String& problem) {
          indented(problem, "    ");
 }
 
-// Lists the adapters into text and collects the adapter list of the machine ID. Answers the
-// adapter query's answer; problem receives adapterReadProblem for it.
-DWORD explainAdapters(String& text, StringArray& adapterList, String& problem) {
+void explainAdapter(String& text, const MachineIdFacts& facts, std::uint32_t which) {
+  const ExplainedAdapter& adapter = facts.adapters[which];
+  const String number = String::fromInt(static_cast<std::int32_t>(which + 1));
+  text += "  " + number + ". " + printableArgument(String(adapter.record.AdapterName)) + "\n";
+  text += "     Hardwareadresse: " + hardwareAddress(adapter.record) + "\n";
+  text += String("     Hardware-Ger\xE4t: ") + (adapter.hardwareBacked ? "ja" : "nein") + "\n";
+  text += "     Adresstext: " + adapter.addressText + "\n";
+  text += "     " + adapterUse(facts, which) + "\n";
+}
+
+void explainAdapters(String& text, const MachineIdFacts& facts) {
   text += "Netzwerkadapter, in der Reihenfolge, in der das System sie meldet:\n";
-  StringArray seen;
-  const DWORD status = visitAdapters([&](const IP_ADAPTER_INFO& adapter) {
-    const String addressText = adapterAddressText(adapter.Address);
-    const auto number = seen.count() + 1;
-    text += "  " + String::fromInt(static_cast<std::int32_t>(number)) + ". " +
-            printableArgument(String(adapter.AdapterName)) + "\n";
-    text += "     Hardwareadresse: " + hardwareAddress(adapter) + "\n";
-    text += String("     Hardware-Ger\xE4t: ") +
-            (IsAdapterHardwareBacked(adapter.AdapterName) ? "ja" : "nein") + "\n";
-    text += "     Adresstext: " + addressText + "\n";
-    text += "     " + adapterUse(number, addressText, seen) + "\n";
-    seen.append(addressText);
-    addAdapterAddress(adapterList, addressText);
-  });
-  problem = adapterReadProblem(status);
-  if (status != ERROR_SUCCESS) text += noAdapters(status, problem);
-  return status;
+  for (std::uint32_t i = 0; i < facts.adapters.size(); ++i) explainAdapter(text, facts, i);
+  if (facts.adapterStatus != ERROR_SUCCESS) text += noAdapters(facts.adapterStatus, facts.problem);
 }
 
 void explainDisk(String& text, const DiskGeometry& disk) {
@@ -184,24 +177,69 @@ String adapterReadProblem(DWORD adapterStatus) {
   return text;
 }
 
-String explainMachineId(String& id, String& problem) {
-  String text;
-  StringArray adapterList;
-  const DWORD adapterStatus = explainAdapters(text, adapterList, problem);
+std::uint32_t sameAddressAs(const MachineIdFacts& facts, std::uint32_t which) {
+  for (std::uint32_t i = 0; i < which && i < facts.adapters.size(); ++i) {
+    if (facts.adapters[i].addressText == facts.adapters[which].addressText) return i;
+  }
+  return INONE;
+}
 
-  DiskGeometry disk;
-  const bool diskRead = readDiskGeometry(disk);
+String environmentLine(const RUNTIME_ENVIRONMENT& environment) {
+  const auto named = [](const char* what, const char* name) {
+    const String text(what);
+    return name[0] == '\0' ? text : text + " (" + printableArgument(String(name)) + ")";
+  };
+  if (environment.InContainer && environment.InVirtualMachine) {
+    return "Umgebung: " + named("Container", environment.Container) + " in einer " +
+           named("virtuellen Maschine", environment.VirtualMachine);
+  }
+  if (environment.InContainer) return "Umgebung: " + named("Container", environment.Container);
+  if (environment.InVirtualMachine) {
+    return "Umgebung: " + named("virtuelle Maschine", environment.VirtualMachine);
+  }
+  return String("Umgebung: keine virtuelle Maschine und kein Container erkannt");
+}
+
+MachineIdFacts readMachineIdFacts() {
+  MachineIdFacts facts;
+  StringArray adapterList;
+  facts.adapterStatus = visitAdapters([&](const IP_ADAPTER_INFO& record) {
+    ExplainedAdapter adapter;
+    adapter.record = record;
+    adapter.record.Next = nullptr;
+    adapter.hardwareBacked = IsAdapterHardwareBacked(record.AdapterName) != FALSE;
+    adapter.addressText = adapterAddressText(record.Address);
+    addAdapterAddress(adapterList, adapter.addressText);
+    facts.adapters.push_back(std::move(adapter));
+  });
+  facts.problem = adapterReadProblem(facts.adapterStatus);
+  facts.diskRead = readDiskGeometry(facts.disk);
+  GetRuntimeEnvironment(&facts.environment);
+  if (!adaptersUnreadable(facts.adapterStatus)) {
+    facts.id = composeMachineId(adapterList, facts.diskRead ? &facts.disk : nullptr);
+  }
+  return facts;
+}
+
+String explainMachineId(const MachineIdFacts& facts) {
+  String text;
+  explainAdapters(text, facts);
   text += "\nLaufwerk c:\\:\n";
-  if (diskRead) {
-    explainDisk(text, disk);
+  if (facts.diskRead) {
+    explainDisk(text, facts.disk);
   } else {
     text +=
         "  Gr\xF6\xDF"
         "e nicht lesbar; die Kennung hat keine Sektorzahl.\n";
   }
-
-  id = adaptersUnreadable(adapterStatus) ? String()
-                                         : composeMachineId(adapterList, diskRead ? &disk : nullptr);
-  text += "\nMaschinenkennung: " + (id.isEmpty() ? String("(leer)") : id) + "\n";
+  text += "\n" + environmentLine(facts.environment) + "\n";
+  text += "\nMaschinenkennung: " + (facts.id.isEmpty() ? String("(leer)") : facts.id) + "\n";
   return text;
+}
+
+String explainMachineId(String& id, String& problem) {
+  const MachineIdFacts facts = readMachineIdFacts();
+  id = facts.id;
+  problem = facts.problem;
+  return explainMachineId(facts);
 }

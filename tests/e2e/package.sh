@@ -138,6 +138,25 @@ fi
 timeout 20 "$prefix/bin/zkmachid" >"$work/out" 2>"$work/err"
 check "the installed zkmachid prints the ID" \
   grep -qxE '([1-9A-F]+-)?(-?[1-9][0-9]*|0)' "$work/out"
+timeout 20 "$prefix/bin/zkmachid" --explain >"$work/explain" 2>/dev/null
+explain_status=$?
+timeout 20 "$prefix/bin/zkmachid" --explain --json >"$work/json" 2>/dev/null
+check "the installed zkmachid --explain --json: the exit status of --explain" \
+  [ $? -eq "$explain_status" ]
+check "... JSON that parses" python3 -m json.tool "$work/json" /dev/null
+json_matches_explain() {  # the same adapters in the same order, the same ID
+  python3 -c '
+import json, re, sys
+d = json.load(open(sys.argv[1]))
+text = open(sys.argv[2], encoding="utf-8").read()
+shown = re.findall(r"^ +[0-9]+\. (.*)$", text, re.M)
+names = [a["name"] for a in d["adapters"]]
+assert len(shown) == len(names), (shown, names)
+assert all(s == n for s, n in zip(shown, names) if n.isascii() and n.isprintable()), (shown, names)
+assert text.endswith("\nMaschinenkennung: " + (d["id"] or "(leer)") + "\n"), d["id"]
+' "$work/json" "$work/explain"
+}
+check "... with the adapters and the ID of --explain" json_matches_explain
 if [[ " ${programs[*]} " == *" ZKGetMachId "* ]]; then
   XDG_RUNTIME_DIR=$work timeout 20 "$prefix/bin/ZKGetMachId" >"$work/out" 2>"$work/err"
   status=$?
@@ -215,6 +234,7 @@ complete_line() {  # complete_line PROGRAM WORD...: the completions of the last 
 printf '[KUNDE]\r\nRoot="c:\\zentik"\r\nName="Muster"\r\n[PFADE]\r\nDaten="d:\\daten"\r\n' \
   >"$work/view.cfg"
 check "zkmachid completes its options" [ "$(complete_line zkmachid --ex)" = "--explain" ]
+check "zkmachid completes --json" [ "$(complete_line zkmachid --explain --j)" = "--json" ]
 check "zkcfg completes a subcommand" \
   [ "$(complete_line zkcfg se | sort | tr '\n' ' ')" = "sections set " ]
 check "zkcfg completes the file's sections" \

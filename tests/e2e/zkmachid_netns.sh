@@ -120,6 +120,37 @@ check "--explain lists the adapters in order" "zkbr zktap0" "$names"
 check "--explain says none is a hardware device" 2 \
   "$(grep -c 'Hardware-Ger'$'\xc3\xa4''t: nein' <<<"$explain" || true)"
 
+# --explain --json: the same adapters and ID as --explain, as JSON that parses. Names are
+# outside input: a quote, a backslash, UTF-8 and a byte that is no UTF-8 still give JSON
+# that parses, with the name's bytes kept in nameHex.
+quoted=$'zk"\\\xc3\xa4' broken=$'zk\xff'
+in_ns ip link add "$quoted" type veth peer name "$broken"
+if (($(ifindex "$quoted") < $(ifindex "$broken"))); then
+  weird_names="$quoted "$'zk\xef\xbf\xbd'
+else
+  weird_names=$'zk\xef\xbf\xbd '"$quoted"
+fi
+json_field() {  # json_field PYTHON-EXPRESSION-OF-d: evaluated on --explain --json's object
+  in_ns "$zkmachid" --explain --json |
+    PYTHONIOENCODING=utf-8 python3 -c \
+      'import json, sys; d = json.load(sys.stdin); print(eval(sys.argv[1]))' "$1" 2>&1
+}
+explain=$(LC_ALL=C.UTF-8 in_ns "$zkmachid" --explain)
+check "--explain --json is ASCII" "" \
+  "$(in_ns "$zkmachid" --explain --json | LC_ALL=C tr -d '\11\12\40-\176')"
+check "--json lists as many adapters as --explain" \
+  "$(grep -cE '^ +[0-9]+\. ' <<<"$explain")" "$(json_field 'len(d["adapters"])')"
+check "... in the same order, names as characters" "zkbr zktap0 $weird_names" \
+  "$(json_field '" ".join(a["name"] for a in d["adapters"])')"
+check "... the bytes of a name that is no UTF-8" $'zk\xef\xbf\xbd' \
+  "$(json_field '[a["name"] for a in d["adapters"] if a["nameHex"] == "7a6bff"][0]')"
+check "... the first is used, none is a hardware device" "True False False False / False" \
+  "$(json_field '(" ".join(str(a["used"]) for a in d["adapters"]) + " / " +
+                  str(any(a["hardwareBacked"] for a in d["adapters"])))')"
+check "... the same ID" "$(in_ns "$zkmachid")" "$(json_field 'd["id"]')"
+check "... the first address" 02:00:00:00:00:01 "$(json_field 'd["adapters"][0]["address"]')"
+in_ns ip link delete "$broken"
+
 # spoiled SETUP [ARGS...]: zkmachid in the namespace after the shell commands SETUP, whose
 # mounts stay private to this one run; sets status, out and err.
 spoiled() {
@@ -149,6 +180,12 @@ check "unreadable address: --explain lists no other adapter" 0 \
   "$(grep -c zktap0 <<<"$out" || true)"
 check "unreadable address: --explain ends without an ID" "Maschinenkennung: (leer)" \
   "$(tail -n 1 <<<"$out")"
+spoiled "$unreadable_address" --explain --json
+check "unreadable address: --json exits as --explain" 1 "$status"
+check "unreadable address: --json gives JSON without an ID, naming the adapter" \
+  "None False Netzwerkadapter zkbr: Hardwareadresse nicht lesbar (Zugriff verweigert)." \
+  "$(python3 -c 'import json, sys; d = json.load(sys.stdin)
+print(d["id"], d["adaptersReadable"], d["problems"][-1])' <<<"$out" 2>&1)"
 
 # A list of adapters that cannot be read is an error too, not the drive's number alone.
 spoiled "mount -t tmpfs zk /sys/class && touch /sys/class/net"
