@@ -1,5 +1,6 @@
 #include "layer/x11copy.h"
 #include "win32/console.h"
+#include "win32/zentik.h"
 
 #include <algorithm>
 #include <cstring>
