@@ -2,6 +2,7 @@
 
 #include "win32/console.h"
 #include "win32/env.h"
+#include "win32/zentik.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "app/cmdconsole.h"
 #include "app/getmachid.h"
 #include "win32/error.h"
+#include "win32/zentik.h"
 
 #include <string>
 

@@ -11,8 +11,8 @@
 #include "app/cmdconsole.h"
 #include "libwin/cwinstartup.h"
 #include "win32/console.h"
-#include "win32/display.h"
 #include "win32/module.h"
+#include "win32/zentik.h"
 #include "zkversion.h"
 
 namespace {

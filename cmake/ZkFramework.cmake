@@ -14,7 +14,7 @@
 #   <libdir>/pkgconfig/zentik.pc                       for builds without CMake
 #   share/doc/libzentik-dev/                           the guide and the example program
 #
-# The layer's own headers (platform/include/layer) stay inside this tree: a program reaches
+# The layer's own headers (platform/private/layer) stay inside this tree: a program reaches
 # the platform only through the win32 declarations.
 include(CMakePackageConfigHelpers)
 

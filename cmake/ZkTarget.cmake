@@ -33,16 +33,23 @@ function(zk_library name)
   target_link_libraries(${name} PUBLIC $<BUILD_INTERFACE:zk_options> ${ARG_DEPS})
 endfunction()
 
-# zk_test(NAME DIR DEPS ...): one GoogleTest program from the sources of a test folder.
+# zk_test(NAME DIR [OWN_DISPLAY] DEPS ...): one GoogleTest program from the sources of a test
+# folder. It runs on the headless display (zk_headless_tests installs it before the tests),
+# unless OWN_DISPLAY says that its tests connect a display themselves.
 function(zk_test name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_DISPLAY" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Tests may reach below the Win32 surface: the layer's own headers and test hooks.
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} platform_internal GTest::gtest GTest::gtest_main
+                                        GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  if(NOT ARG_OWN_DISPLAY)
+    target_link_libraries(${name} PRIVATE zk_headless_tests)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 

@@ -1,6 +1,6 @@
 // The PDF viewer bridge reads DDE command texts from any program of the user: whatever the
 // bytes, reading must not crash, and what it reads must hold only what the form allows.
-#include "app/pdfviewcommand.h"
+#include "platform/pdfview/pdfviewcommand.h"
 
 #include <cstddef>
 #include <cstdint>

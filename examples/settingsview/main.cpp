@@ -5,8 +5,8 @@
 #include "csettingsview.h"
 #include "libwin/cwinstartup.h"
 #include "win32/console.h"
-#include "win32/display.h"
 #include "win32/module.h"
+#include "win32/zentik.h"
 
 namespace {
 

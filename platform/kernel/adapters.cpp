@@ -1,4 +1,5 @@
 #include "win32/adapters.h"
+#include "win32/zentik.h"
 
 #include "layer/machinefacts.h"
 

@@ -1,37 +1,12 @@
 #include "layer/displaybackend.h"
-#include "layer/headless.h"
 #include "layer/windowmsgbox.h"
-#include "win32/display.h"
+#include "win32/zentik.h"
 #include "x11/x11connect.h"
 
 #include <cstdlib>
 #include <string>
 
 namespace {
-
-// The screen of a program that found none: it measures text as the headless display does,
-// so that code computing layouts still works, but it has no screen and no input.
-class NoDisplay final : public DisplayBackend {
- public:
-  bool canShowWindows() override { return false; }
-  int systemMetric(int index) override {
-    return index == SM_CXSCREEN || index == SM_CYSCREEN ? 0 : model_.systemMetric(index);
-  }
-  int logPixels() override { return model_.logPixels(); }
-  TEXTMETRICA textMetrics(const FontSpec& font) override { return model_.textMetrics(font); }
-  int textWidth(const FontSpec& font, std::string_view text) override {
-    return model_.textWidth(font, text);
-  }
-  DWORD now() override { return model_.now(); }
-  DWORD doubleClickTime() override { return model_.doubleClickTime(); }
-  InputPoll nextInput(InputEvent&) override { return InputPoll::None; }
-  void inputExhausted(const std::string&) override {}
-  void draw(const DrawCall&) override {}
-  bool clipboardTaken(HWND, const std::string&) override { return false; }  // nothing keeps it
-
- private:
-  HeadlessDisplay model_;
-};
 
 struct Connection {
   bool missed = false;
@@ -61,9 +36,8 @@ BOOL ConnectDisplay() {
     std::atexit(closeAtExit);
     return TRUE;
   }
-  static NoDisplay* none = new NoDisplay;
+  // Nothing is installed: the window system goes on without a screen (see display()).
   connection().problem = problem;
-  installDisplayBackend(none);
   return FALSE;
 }
 

@@ -1,5 +1,6 @@
 #include "win32/clipboard.h"
 #include "win32/console.h"
+#include "win32/zentik.h"
 #include "win32/globalmem.h"
 #include "x11/x11connect.h"
 

@@ -1,8 +1,8 @@
 // The PDF viewer bridge: its reading of DDE command texts, the words that start each
 // desktop viewer, and how a help request's commands become one viewer start.
-#include "app/pdfviewcommand.h"
-#include "app/pdfviewsession.h"
-#include "app/pdfviewviewer.h"
+#include "platform/pdfview/pdfviewcommand.h"
+#include "platform/pdfview/pdfviewsession.h"
+#include "platform/pdfview/pdfviewviewer.h"
 
 #include <gtest/gtest.h>
 

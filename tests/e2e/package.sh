@@ -250,7 +250,7 @@ if command -v c++ >/dev/null && command -v ninja >/dev/null; then
   # The driver of the example's dialog sees the layer's headless display, and nothing else
   # of this tree: a folder holding only layer/.
   mkdir -p "$work/seam"
-  ln -s "$source_dir/platform/include/layer" "$work/seam/layer"
+  ln -s "$source_dir/platform/private/layer" "$work/seam/layer"
   timeout 600 cmake -S "$source_dir/tests/e2e/settingsview" -B "$work/example" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" -DEXAMPLE_DIR="$example" \
     -DLAYER_INCLUDE="$work/seam" >"$work/example.log" 2>&1 &&

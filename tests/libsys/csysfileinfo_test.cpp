@@ -59,7 +59,7 @@ TEST_F(FileInfoTest, ExistingFile) {
   SentenceArray lines;
   lines.append("davor");
   fileInfoText(win("info.txt"), "1.0", "", lines);
-  const std::string dir = parentDir(win("info.txt")).c_str();
+  const std::string dir = host("info.txt").parent_path().string();
   EXPECT_EQ(resolved(lines),
             (std::vector<std::string>{"davor", DefaultTitle, "Datei:\tinfo.txt (" + dir + ")",
                                       "Vers.:\t1.0", "Datum:\t30.06.2026 12:00:00",
@@ -73,7 +73,7 @@ TEST_F(FileInfoTest, HugeFileShowsItsWholeSize) {
   setModifyTime(host("huge.bin"), 0);
   SentenceArray lines;
   fileInfoText(win("huge.bin"), "", "Programm", lines);
-  const std::string dir = parentDir(win("huge.bin")).c_str();
+  const std::string dir = host("huge.bin").parent_path().string();
   EXPECT_EQ(resolved(lines), (std::vector<std::string>{"Programm", "Datei:\thuge.bin (" + dir + ")",
                                                        "Vers.:\t", "Datum:\t01.01.1970 00:00:00",
                                                        Size + "4.294.967.306 Bytes"}));
@@ -82,8 +82,19 @@ TEST_F(FileInfoTest, HugeFileShowsItsWholeSize) {
 TEST_F(FileInfoTest, MissingFile) {
   SentenceArray lines;
   fileInfoText(win("fehlt.txt"), "2.5", "Titel", lines);
-  const std::string dir = win().c_str();
+  const std::string dir = host("fehlt.txt").parent_path().string();
   EXPECT_EQ(resolved(lines),
             (std::vector<std::string>{"Titel", "Datei:\tfehlt.txt (" + dir + ")", "Vers.:\t2.5",
                                       " !!! existiert nicht !!! "}));
+}
+
+// The user sees the file where this system keeps it: the Linux path with "/", and names
+// that the program spelled in another case as they are on disk.
+TEST_F(FileInfoTest, ShowsThePathAsTheSystemKnowsIt) {
+  makeFile("Programme/ZkProbe.exe");
+  SentenceArray lines;
+  fileInfoText(win("PROGRAMME/zkprobe.EXE"), "", "", lines);
+  ASSERT_GE(lines.count(), 2u);
+  EXPECT_EQ(std::string(lines.at(1).text().c_str()),
+            "Datei:\tZkProbe.exe (" + host("Programme").string() + ")");
 }

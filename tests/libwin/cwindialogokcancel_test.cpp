@@ -259,7 +259,7 @@ class StatusBarDialogTest : public OkCancelTest {
   std::string programInfo() const {
     return "Info \xFC"
            "ber Zentik:\nDatei:\tzkprobe.exe (" +
-           windowsPath(scratch.string()) +
+           scratch.string() +
            ")\nVers.:\t\nDatum:\t05.03.2024 14:07:09\nGr\xF6\xDF"
            "e:\t1.234 Bytes\n";
   }

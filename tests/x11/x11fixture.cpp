@@ -1,9 +1,9 @@
 #include "x11fixture.h"
 
-#include "win32/display.h"
 #include "win32/gdi.h"
 #include "win32/message.h"
 #include "win32/window.h"
+#include "win32/zentik.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

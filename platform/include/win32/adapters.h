@@ -28,29 +28,5 @@ struct IP_ADAPTER_INFO {
 // An adapter that exists but cannot be read is never left out, since the adapters behind it
 // would then pass for the first: the answer is ERROR_INVALID_DATA, and when the list itself
 // cannot be read, the system's error (ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ...);
-// GetAdapterReadFailures says what could not be read.
+// GetAdapterReadFailures (win32/zentik.h) says what could not be read.
 DWORD GetAdaptersInfo(IP_ADAPTER_INFO* adapterInfo, ULONG* sizePointer);
-
-// What of the adapters could not be read (ADAPTER_READ_FAILURE::Part).
-constexpr DWORD ADAPTER_PART_LIST = 0;     // the list of adapters itself
-constexpr DWORD ADAPTER_PART_TYPE = 1;     // whether the entry is an Ethernet adapter
-constexpr DWORD ADAPTER_PART_FLAGS = 2;    // whether it is the loopback interface
-constexpr DWORD ADAPTER_PART_INDEX = 3;    // its interface index, which gives its place
-constexpr DWORD ADAPTER_PART_ADDRESS = 4;  // its hardware address
-
-struct ADAPTER_READ_FAILURE {
-  char AdapterName[MAX_ADAPTER_NAME_LENGTH + 4];  // NUL-terminated; empty for the list itself
-  DWORD Part;                                     // ADAPTER_PART_...
-  DWORD Error;  // why: ERROR_INVALID_DATA for a text that is no such fact, else the system's
-};
-
-// This layer's own (no Windows call): what keeps GetAdaptersInfo from answering now. Fills
-// up to capacity records (failures may be null when capacity is 0), the list itself first,
-// then the adapters by name, and answers how many there are: 0 when the adapters can be
-// read (or there are none). Looks at the system afresh, like GetAdaptersInfo.
-ULONG GetAdapterReadFailures(ADAPTER_READ_FAILURE* failures, ULONG capacity);
-
-// This layer's own (no Windows call): whether the adapter that GetAdaptersInfo reports
-// under this AdapterName is backed by a hardware device, as opposed to one made in
-// software (bridge, veth, tap, VPN). FALSE when no such adapter is listed now.
-BOOL IsAdapterHardwareBacked(LPCSTR adapterName);

@@ -34,16 +34,6 @@ constexpr DWORD ENABLE_VIRTUAL_TERMINAL_PROCESSING = 0x0004;
 // a handle that is no standard handle.
 BOOL GetConsoleMode(HANDLE console, DWORD* mode);
 
-// Puts text (code page 1252) on the clipboard of the user's display for a program without
-// windows, as a console program does with the clipboard calls on Windows: it connects the
-// display (only now), sets the text through the clipboard calls and lets the display go
-// again, so the text is handed on before the call returns and stays pasteable after the
-// program ends (a clipboard manager or a background process keeps it). Once per process.
-// FALSE when there is no display (DISPLAY unset or refused), the clipboard cannot be
-// taken, or nothing could keep the text; why (when not null) then receives a German
-// reason in code page 1252, cut to whySize bytes with its NUL.
-BOOL CopyTextToDisplayClipboardA(LPCSTR text, LPSTR why, DWORD whySize);
-
 // The code page in which WriteConsoleA takes its text. This layer's console takes code
 // page 1252 and converts it to the terminal's character set itself, so the answer is 1252.
 UINT GetConsoleOutputCP();

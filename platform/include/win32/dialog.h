@@ -105,6 +105,3 @@ BOOL EndDialog(HWND dialog, INT_PTR result);
 // - everything else (Space on a button included) is translated and dispatched.
 // TRUE when the message was for the dialog (then it has been handled).
 BOOL IsDialogMessageA(HWND dialog, LPMSG message);
-
-// Whether the window is a dialog of the dialog manager.
-bool isDialogWindow(HWND window);

@@ -6,6 +6,12 @@
 #include "layer/windowtable.h"
 #include "win32/window.h"
 
+HeadlessDisplay* installHeadlessDisplay() {
+  static HeadlessDisplay* screen = new HeadlessDisplay;  // outlives static destructors
+  installDisplayBackend(screen);
+  return headlessDisplay();
+}
+
 HeadlessDisplay* headlessDisplay() { return dynamic_cast<HeadlessDisplay*>(&display()); }
 
 void resetWindowSystem() {

@@ -22,7 +22,7 @@
 #include "win32/window.h"
 
 int main(int argc, char** argv) {
-  HeadlessDisplay& screen = *headlessDisplay();
+  HeadlessDisplay& screen = *installHeadlessDisplay();
   MessageBoxRecorder boxes;
   CSettingsView application;
   std::string title;

@@ -37,6 +37,7 @@
 #include "win32/console.h"
 #include "win32/fatalexit.h"
 #include "win32/globalmem.h"
+#include "win32/zentik.h"
 #include "x11clipboard.h"
 #include "x11connect.h"
 

@@ -89,7 +89,10 @@ class DisplayBackend {
 // Installs the backend for the rest of the process; false (and nothing changes) when one
 // is installed already. The caller keeps the backend alive.
 bool installDisplayBackend(DisplayBackend* backend);
-// The installed backend; the headless display when none was installed.
+// The installed backend. Without one the program has no screen: top-level windows are
+// refused (canShowWindows is false), text is measured as on the headless display, and no
+// input comes. Shipped programs install theirs through ConnectDisplay; tests install the
+// headless display themselves (installHeadlessDisplay).
 DisplayBackend& display();
 
 // A top-level window was refused because the program has no screen (see canShowWindows).

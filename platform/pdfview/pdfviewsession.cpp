@@ -1,4 +1,4 @@
-#include "app/pdfviewsession.h"
+#include "platform/pdfview/pdfviewsession.h"
 
 #include <algorithm>
 #include <cctype>

@@ -7,7 +7,7 @@
 // bridge ends without one.
 #pragma once
 
-#include "app/pdfviewcommand.h"
+#include "platform/pdfview/pdfviewcommand.h"
 
 #include <functional>
 #include <optional>

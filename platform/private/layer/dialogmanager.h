@@ -17,3 +17,6 @@ HWND createDialog(const DialogTemplate& dialog, HINSTANCE instance, HWND owner, 
 // Runs the modal loop of a dialog made with modal set, destroys it and answers its
 // EndDialog value; -1 when the display ended the loop first.
 INT_PTR runModalDialog(HWND dialog);
+
+// Whether the window is a dialog of the dialog manager.
+bool isDialogWindow(HWND window);

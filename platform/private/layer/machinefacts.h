@@ -3,7 +3,7 @@
 // only through the Windows-shaped calls. Tests install a source of their own.
 #pragma once
 
-#include "win32/adapters.h"
+#include "win32/zentik.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "app/pdfviewcommand.h"
+#include "platform/pdfview/pdfviewcommand.h"
 
 namespace {
 

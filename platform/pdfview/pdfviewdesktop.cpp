@@ -1,10 +1,7 @@
-#include "app/pdfviewdesktop.h"
+#include "platform/pdfview/pdfviewdesktop.h"
 
-#include "app/pdfviewviewer.h"
-#include "layer/codepage.h"
-#include "layer/cp1252.h"
-#include "layer/ddedesktop.h"
-#include "layer/hostpath.h"
+#include "platform/pdfview/bridgelayer.h"
+#include "platform/pdfview/pdfviewviewer.h"
 
 #include <optional>
 #include <vector>

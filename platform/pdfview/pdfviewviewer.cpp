@@ -1,4 +1,4 @@
-#include "app/pdfviewviewer.h"
+#include "platform/pdfview/pdfviewviewer.h"
 
 #include <algorithm>
 #include <array>

@@ -7,10 +7,9 @@
 // destination asked for. With a document as its argument it shows that document at once.
 // Exit status 0, or 1 when the document or the service could not be served; a German
 // message on standard error then says why.
-#include "app/pdfviewdesktop.h"
-#include "app/pdfviewsession.h"
-#include "layer/codepage.h"
-#include "layer/ddeserver.h"
+#include "platform/pdfview/bridgelayer.h"
+#include "platform/pdfview/pdfviewdesktop.h"
+#include "platform/pdfview/pdfviewsession.h"
 #include "zkversion.h"
 
 #include <algorithm>

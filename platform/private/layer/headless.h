@@ -168,8 +168,11 @@ class HeadlessDisplay final : public DisplayBackend {
   std::vector<DrawCall> drawing_;
 };
 
-// The headless display, installed when no display is installed yet; null when another
-// display runs.
+// Installs the headless display for the rest of the process, unless it is installed
+// already; for tests and drivers only, never a fallback of a shipped program. The headless
+// display, or null when another display was installed first.
+HeadlessDisplay* installHeadlessDisplay();
+// The headless display when it is the installed one; null otherwise.
 HeadlessDisplay* headlessDisplay();
 
 // Puts the window system back to its start for the next test: destroys every window,
