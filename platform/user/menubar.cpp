@@ -51,6 +51,11 @@ void hoverMenuBar(HWND window, int item) {
   if (hover().window != nullptr) paintMenuBar(hover().window);
 }
 
+void forgetMenuBarState(HWND window) {
+  if (hover().window == window) hover() = Hover{};
+  if (menuModeWindow() == window) leaveMenuMode();
+}
+
 void paintMenuBar(HWND window) {
   std::shared_ptr<WindowRecord> record = findWindow(window);
   if (record == nullptr || record->isChild() || !record->menuSpace || !isShown(*record)) return;

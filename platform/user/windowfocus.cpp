@@ -1,6 +1,8 @@
 #include "layer/windowfocus.h"
 
 #include "layer/displaysync.h"
+#include "layer/menubar.h"
+#include "layer/menumode.h"
 #include "layer/windowtable.h"
 #include "win32/error.h"
 #include "win32/message.h"
@@ -49,6 +51,9 @@ void activateWindow(HWND window, WORD how) {
   if (window != nullptr) raiseTopLevel(window);
   if (previous == window) return;
   state().active = window;
+  // The keyboard works a bar only while its window is active: coming back must not find the
+  // bar still taking Enter and letters.
+  if (previous != nullptr && menuModeWindow() == previous) leaveMenuMode();
   if (state().focus != nullptr && !isSelfOrDescendant(state().focus, window)) {
     moveFocus(nullptr);
   }
@@ -64,6 +69,7 @@ void activateWindow(HWND window, WORD how) {
 }
 
 void forgetWindowState(HWND window) {
+  forgetMenuBarState(window);
   if (state().capture != nullptr && isSelfOrDescendant(state().capture, window)) {
     state().capture = nullptr;
   }

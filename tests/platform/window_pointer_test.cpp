@@ -2,8 +2,10 @@
 // lights up under the pointer, how a held button looks, and the menu bar worked by keys.
 #include "dialog_fixture.h"
 #include "layer/drawcall.h"
+#include "layer/menumode.h"
 #include "layer/menutable.h"
 #include "layer/windowmsgbox.h"
+#include "layer/windowfocus.h"
 #include "layer/windowtable.h"
 #include "win32/controls.h"
 #include "win32/keys.h"
@@ -222,6 +224,33 @@ TEST_F(MenuKeyboardTest, KeysWorkTheBarAndOnlyTheRestReachTheWindow) {
     run();
     EXPECT_EQ(seen({WM_COMMAND}), c.commands) << c.what;
     EXPECT_EQ(seen({WM_KEYDOWN, WM_SYSKEYDOWN}), c.keysSeen) << c.what;
+  }
+}
+
+// A bar worked by the keyboard is left when its window stops being active (the user went to
+// another window) or is hidden: coming back, Enter reaches the window, not the bar.
+TEST_F(MenuKeyboardTest, TheBarLetsGoWhenItsWindowIsLeft) {
+  const HWND other = topLevel("Andere", WS_OVERLAPPED | WS_VISIBLE);
+  const struct {
+    const char* what;
+    std::function<void()> leave;
+  } cases[] = {
+      {"another window active", [&] { activateWindow(other, WA_CLICKACTIVE); }},
+      {"hidden and shown", [&] { ShowWindow(window_, SW_HIDE); }},
+  };
+  for (const auto& c : cases) {
+    trace_.clear();
+    screen().key(VK_F10);
+    screen().whenIdle([&] {
+      c.leave();
+      ShowWindow(window_, SW_SHOW);
+      activateWindow(window_, WA_ACTIVE);
+    });
+    screen().key(VK_RETURN);
+    run();
+    EXPECT_EQ(menuModeWindow(), nullptr) << c.what;
+    EXPECT_EQ(seen({WM_COMMAND}), std::vector<WPARAM>{}) << c.what;
+    EXPECT_EQ(seen({WM_KEYDOWN}), std::vector<WPARAM>{VK_RETURN}) << c.what;
   }
 }
 

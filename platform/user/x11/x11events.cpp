@@ -141,11 +141,13 @@ bool X11Display::handleClientMessage(const XClientMessageEvent& message) {
 }
 
 // The window manager gave a window the focus: the layer makes it the active one unless a
-// box has disabled it; either way the focus goes where the layer's active window is.
+// box has disabled it; either way the focus goes where the layer's active window is. The X
+// focus is known to be on hwnd now, so syncFocus asks for it only when the layer chose
+// another window (an old request could otherwise undo a later click elsewhere).
 bool X11Display::handleFocus(Window window) {
   const HWND hwnd = windowOfX(window);
   if (hwnd == nullptr || hwnd == active_) return false;
-  focusedTop_ = nullptr;
+  focusedTop_ = hwnd;
   InputEvent activate;
   activate.kind = InputEvent::Kind::Activate;
   activate.window = hwnd;
