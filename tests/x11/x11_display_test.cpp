@@ -157,6 +157,12 @@ TEST_F(X11Test, EveryCommonResolutionHasItsOwnSizesAndSharpImages) {
     double pixelSize = 0;
     ASSERT_EQ(FcPatternGetDouble(font->pattern, FC_PIXEL_SIZE, 0, &pixelSize), FcResultMatch);
     EXPECT_EQ(pixelSize, 11 * factor);
+    // What the layout measures leaves room for the text as it is drawn at this scale.
+    const std::string line = "Hinweis: Die Maschinenkennung 2FC1-528424168 wurde erfolgreich in die";
+    XGlyphInfo drawn{};  // the line is ASCII: its UTF-8 is itself
+    XftTextExtentsUtf8(peer(), font, reinterpret_cast<const FcChar8*>(line.data()),
+                       static_cast<int>(line.size()), &drawn);
+    EXPECT_LE(drawn.xOff, scaled.textWidth(FontSpec{"Arial", -11}, line) * factor);
     fonts.clear();
 
     DestroyWindow(window);

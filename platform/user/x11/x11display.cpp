@@ -44,6 +44,7 @@ X11Display::X11Display(std::unique_ptr<X11Connection> connection)
       XAllocColor(display, connection_->colormap(), &face) ? face.pixel : WhitePixel(display, 0);
   XkbSetDetectableAutoRepeat(display, True, nullptr);
   signalPipe_ = closeSignalPipe();
+  fonts_.measureAt(connection_->scale());
 }
 
 X11Display::~X11Display() {

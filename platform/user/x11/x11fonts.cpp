@@ -145,11 +145,12 @@ TEXTMETRICA X11Fonts::metrics(const FontSpec& request) {
 }
 
 int X11Fonts::width(const FontSpec& request, std::string_view textCp1252) {
-  XftFont* font = fontFor(request, 1);
+  XftFont* font = fontFor(request, measureScale_);
   if (font == nullptr || textCp1252.empty()) return 0;
   const std::string utf8 = utf8FromCp1252(textCp1252);
   XGlyphInfo extents{};
   XftTextExtentsUtf8(display_, font, reinterpret_cast<const FcChar8*>(utf8.data()),
                      static_cast<int>(utf8.size()), &extents);
-  return extents.xOff;
+  if (measureScale_ == 1) return extents.xOff;
+  return static_cast<int>(std::ceil(extents.xOff / measureScale_ - 1e-9));
 }

@@ -22,9 +22,15 @@ class X11Fonts {
   X11Fonts(const X11Fonts&) = delete;
   X11Fonts& operator=(const X11Fonts&) = delete;
 
-  // Measures in the layer's pixels: the font at its own size, whatever the screen's scale.
+  // Measures in the layer's pixels. The metrics are the font's design at its own size; a
+  // width is the advance of the font as it is drawn on a screen of scale measureScale (see
+  // measureAt), divided back and rounded up, so that text never comes out wider than the
+  // room the layout gave it (hinting makes a font at 1.5 times the size more than 1.5 times
+  // as wide now and then).
   TEXTMETRICA metrics(const FontSpec& request);
   int width(const FontSpec& request, std::string_view textCp1252);
+  // The scale of the screen the text is drawn on; 1 until set.
+  void measureAt(double scale) { measureScale_ = scale >= 1 ? scale : 1; }
   // The font at scale times its size (a fractional pixel size where the scale is
   // fractional), for drawing; null when no face can be opened.
   XftFont* fontFor(const FontSpec& request, double scale);
@@ -40,5 +46,6 @@ class X11Fonts {
 
   Display* display_;
   int screen_;
+  double measureScale_ = 1;
   std::map<std::tuple<std::string, int, bool>, std::unique_ptr<Face>> faces_;
 };
