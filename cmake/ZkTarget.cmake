@@ -5,6 +5,14 @@ target_compile_options(zk_options INTERFACE
   -Wno-missing-field-initializers)
 if(ZK_WERROR)
   target_compile_options(zk_options INTERFACE -Werror)
+  # g++ 12 at -O3 (the optimised presets) gives two known false alarms inside the standard
+  # library: std::string's own copies "overlap" when a literal is prepended to a temporary
+  # ("#" + std::to_string(n)), and a vector in a table of cases "may be used uninitialized".
+  # They stay warnings there, so an optimised build still builds.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(zk_options INTERFACE -Wno-error=restrict
+                                                -Wno-error=maybe-uninitialized)
+  endif()
 endif()
 if(ZK_SANITIZE)
   target_compile_options(zk_options INTERFACE

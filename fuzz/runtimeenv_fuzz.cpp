@@ -1,7 +1,8 @@
 // The virtual machine and container reports on arbitrary contents: the first byte chooses
 // which report file the rest becomes (the others are absent). Whatever it holds, the reader
-// returns, and every name it gives is short printable ASCII without blanks, as the line
-// that shows it relies on.
+// returns, and every name it gives is short printable ASCII, as the line that shows it
+// relies on: a name read from a report has no blanks, a known vendor's name ("Amazon EC2")
+// may have one between its words, never at an end.
 #include "layer/runtimeenv.h"
 
 #include "win32/runtimeenv.h"
@@ -51,8 +52,9 @@ class Root {
 
 void checkName(const std::string& name) {
   if (name.size() > RUNTIME_NAME_LENGTH) std::abort();
+  if (!name.empty() && (name.front() == ' ' || name.back() == ' ')) std::abort();
   for (char c : name) {
-    if (c <= ' ' || c >= '\x7F') std::abort();
+    if (c < ' ' || c >= '\x7F') std::abort();
   }
 }
 

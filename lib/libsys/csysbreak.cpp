@@ -7,8 +7,12 @@ namespace {
 
 bool pending = false;
 
+// A longer text is cut to the message's room, with its NUL.
 void copyMessage(char* to, const char* text) {
-  std::snprintf(to, EXCEPTION_BREAK::MessageSize, "%s", text != nullptr ? text : "");
+  const std::size_t length =
+      text != nullptr ? strnlen(text, EXCEPTION_BREAK::MessageSize - 1) : 0;
+  if (length > 0) std::memcpy(to, text, length);
+  to[length] = '\0';
 }
 
 }  // namespace
