@@ -14,9 +14,10 @@ namespace {
 constexpr std::size_t BytesPerLine = 20;
 constexpr std::size_t MinRoom = 100;
 
-// Splits the file's bytes into lines at line feeds, with no length limit. CRs and LFs at
-// either end of a line are dropped (a line that begins with a CR reads as the line without
-// it), and NUL bytes, which no String can hold; a CR inside a line is kept.
+// Splits the file's bytes into lines at line feeds, with no length limit. NUL bytes, which no
+// String can hold, are dropped first; then CRs and LFs at either end of a line (a line that
+// begins with a CR reads as the line without it, also where a NUL stood before the CR); a
+// CR inside a line is kept.
 void splitLines(const std::vector<char>& bytes, StringArray& lines) {
   std::size_t start = 0;
   const std::size_t size = bytes.size();
@@ -24,14 +25,13 @@ void splitLines(const std::vector<char>& bytes, StringArray& lines) {
     std::size_t end = start;
     while (end < size && bytes[end] != '\n') ++end;
     String& line = lines.append(STR_EMPTY);
-    std::size_t from = start;
-    while (from < end && bytes[from] == '\r') ++from;
-    for (std::size_t piece = from; piece < end;) {
+    for (std::size_t piece = start; piece < end;) {
       std::size_t stop = piece;
       while (stop < end && bytes[stop] != '\0') ++stop;
       line.append(bytes.data() + piece, static_cast<std::uint32_t>(stop - piece));
       piece = stop + 1;
     }
+    line.trimLeft("\r");
     line.trimRight("\r\n");
     start = end + 1;
   }

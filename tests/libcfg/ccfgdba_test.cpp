@@ -298,6 +298,7 @@ TEST_F(CfgStoreTest, LoadKeepsEveryCharacterButLineEndsAndNul) {
       {"no line end at the end", "a\nlast", {"a", "last"}},
       {"empty lines", "\n\r\n\n", {"", "", ""}},
       {"NUL bytes are dropped", std::string("x\0y\n\0\n", 6), {"xy", ""}},
+      {"leading CRs go, also behind a NUL", std::string("\r\ra\n\0\rb\n", 8), {"a", "b"}},
       {"an empty file", "", {}},
   };
   for (const Case& c : cases) {
