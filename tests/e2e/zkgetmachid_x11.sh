@@ -17,6 +17,7 @@ if [[ -z ${ZK_X11_INSIDE:-} ]]; then
 fi
 
 source "$here/cli_checks.sh"
+source "$here/x11_checks.sh"
 work=$(mktemp -d)
 out=$work/out
 err=$work/err
@@ -27,20 +28,6 @@ title='Maschinenkennung auslesen'
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# until SECONDS COMMAND...: runs the command every 0.1 s until it succeeds or time is up.
-until_ok() {
-  local tries=$(($1 * 10))
-  shift
-  for ((i = 0; i < tries; i++)); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-window_named() { xdotool search --name "^$1\$" | head -n1; }
-has_window() { [[ -n $(window_named "$1") ]]; }
-no_window() { [[ -z $(window_named "$1") ]]; }
-gone() { ! kill -0 "$1" 2>/dev/null; }
 clipboard_is() { [[ "$(xclip -o -selection clipboard -t "$1" 2>/dev/null | od -An -tx1)" == "$2" ]]; }
 
 # start: runs the program in the background until its dialog is up; sets pid and win.

@@ -1,0 +1,16 @@
+# Sourced by the tests that drive a program on an X display (after cli_checks.sh).
+
+# until_ok SECONDS COMMAND...: runs the command every 0.1 s until it succeeds or time is up.
+until_ok() {
+  local tries=$(($1 * 10))
+  shift
+  for ((i = 0; i < tries; i++)); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+window_named() { xdotool search --name "^$1\$" | head -n1; }
+has_window() { [[ -n $(window_named "$1") ]]; }
+no_window() { [[ -z $(window_named "$1") ]]; }
+gone() { ! kill -0 "$1" 2>/dev/null; }
