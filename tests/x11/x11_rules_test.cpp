@@ -111,8 +111,8 @@ TEST(X11Scale, EdgesRoundOnTheirOwnSoRectanglesMeetAndLinesStay) {
     SCOPED_TRACE(factor);
     const DeviceScale scale(factor);
     for (int x = -40; x < 300; ++x) {
-      const XRectangle left = scale.rect(RECT{x - 3, 5, x, 6});
-      const XRectangle line = scale.rect(RECT{x, 5, x + 1, 6});
+      const XRectangle left = xRectangle(scale.rect(RECT{x - 3, 5, x, 6}));
+      const XRectangle line = xRectangle(scale.rect(RECT{x, 5, x + 1, 6}));
       ASSERT_EQ(left.x + left.width, line.x) << "no gap, no overlap at " << x;
       ASSERT_EQ(line.y, left.y);
       ASSERT_GE(line.width, 1) << x;
@@ -126,7 +126,7 @@ TEST(X11Scale, EdgesRoundOnTheirOwnSoRectanglesMeetAndLinesStay) {
     EXPECT_EQ(scale.measure(1), std::max(1L, std::lround(factor)));
     EXPECT_EQ(scale.measure(0), 0);
   }
-  const XRectangle empty = DeviceScale(1.5).rect(RECT{10, 10, 8, 10});
+  const XRectangle empty = xRectangle(DeviceScale(1.5).rect(RECT{10, 10, 8, 10}));
   EXPECT_EQ(empty.x, 15);
   EXPECT_EQ(empty.width, 0);
   EXPECT_EQ(DeviceScale(0.5).factor(), 1) << "never below the layer's own pixels";

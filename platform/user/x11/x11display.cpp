@@ -269,7 +269,7 @@ void X11Display::draw(const DrawCall& call) {
   target.scale = scale;
   target.originX = static_cast<int>(call.origin.x);
   target.originY = static_cast<int>(call.origin.y);
-  for (const RECT& part : call.clip) target.clip.push_back(scale.rect(part));
+  for (const RECT& part : call.clip) target.clip.push_back(xRectangle(scale.rect(part)));
   painter_.paint(target, call);
   surface->dirty = true;
 }

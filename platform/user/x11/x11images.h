@@ -4,7 +4,7 @@
 // the system icons of the message boxes.
 #pragma once
 
-#include "layer/resources.h"
+#include "layer/displayimages.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrender.h>
@@ -13,22 +13,6 @@
 #include <string>
 #include <tuple>
 #include <vector>
-
-// The pixels of a system icon's disc or triangle ("IDI_INFORMATION", "IDI_ERROR",
-// "IDI_QUESTION", "IDI_WARNING"), size pixels square, anti-aliased, without its sign;
-// empty for other names.
-ImagePixels systemIconShape(const std::string& name, int size);
-// The sign drawn on a system icon's shape (UTF-8); empty for other names.
-std::string systemIconSign(const std::string& name);
-
-// Of an image's drawings (smallest first), the smallest at least width pixels wide; the
-// largest when none is; null for none.
-const ImagePixels* drawingFor(const std::vector<const ImagePixels*>& drawings, int width);
-// The image at width x height pixels: unchanged at its own size, each pixel the average of
-// the area it covers when smaller (a box filter), interpolated linearly when larger. Colours
-// are weighed by their alpha, so transparent pixels never darken an edge. Empty for an empty
-// image or size.
-ImagePixels resampledPixels(const ImagePixels& image, int width, int height);
 
 class X11Images {
  public:

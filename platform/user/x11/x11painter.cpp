@@ -1,32 +1,13 @@
 #include "x11painter.h"
 
 #include "layer/codepage.h"
+#include "layer/displaylook.h"
 #include "win32/gdi.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-// The faces of push buttons, as (border, fill) per state.
-constexpr COLORREF FaceBorder = RGB(0xC8, 0xC8, 0xC8);
-constexpr COLORREF FaceFill = RGB(0xFD, 0xFD, 0xFD);
-constexpr COLORREF HotBorder = RGB(0x8C, 0xB8, 0xE8);
-constexpr COLORREF HotFill = RGB(0xF2, 0xF7, 0xFD);
-constexpr COLORREF PressedBorder = RGB(0x5A, 0x96, 0xD8);
-constexpr COLORREF PressedFill = RGB(0xDD, 0xEB, 0xFB);
-constexpr COLORREF Accent = RGB(0x00, 0x67, 0xC0);
-constexpr COLORREF DisabledBorder = RGB(0xDE, 0xDE, 0xDE);
-constexpr COLORREF DisabledFill = RGB(0xF6, 0xF6, 0xF6);
-constexpr int FaceRadius = 4;
-// The menu bar.
-constexpr COLORREF BarFill = RGB(0xFF, 0xFF, 0xFF);
-constexpr COLORREF BarLine = RGB(0xE3, 0xE3, 0xE3);
-constexpr COLORREF ItemHighlight = RGB(0xCC, 0xE8, 0xFF);
-constexpr COLORREF GrayedText = RGB(0x9A, 0x9A, 0x9A);
-constexpr COLORREF BarText = RGB(0x1A, 0x1A, 0x1A);
-// Samples per pixel side for the corners of rounded shapes.
-constexpr int Samples = 4;
 
 XRenderColor renderColor(COLORREF color, int alpha) {
   auto wide = [](int value) { return static_cast<unsigned short>(value * 0x101); };
@@ -39,22 +20,9 @@ XRenderColor renderColor(COLORREF color, int alpha) {
 
 // rect of the window's client area in the back buffer's device pixels.
 XRectangle scaledRect(const PaintTarget& target, const RECT& rect) {
-  return target.scale.rect(RECT{rect.left + target.originX, rect.top + target.originY,
-                                rect.right + target.originX, rect.bottom + target.originY});
-}
-
-// How much of the pixel at (x, y) of a corner lies inside a circle of radius r around
-// (r, r), in 0..255.
-int cornerCoverage(int x, int y, int r) {
-  int inside = 0;
-  for (int sy = 0; sy < Samples; ++sy) {
-    for (int sx = 0; sx < Samples; ++sx) {
-      const double dx = x + (sx + 0.5) / Samples - r;
-      const double dy = y + (sy + 0.5) / Samples - r;
-      if (dx * dx + dy * dy <= static_cast<double>(r) * r) ++inside;
-    }
-  }
-  return inside * 255 / (Samples * Samples);
+  return xRectangle(
+      target.scale.rect(RECT{rect.left + target.originX, rect.top + target.originY,
+                             rect.right + target.originX, rect.bottom + target.originY}));
 }
 
 int textAdvance(Display* display, XftFont* font, const std::string& utf8) {
@@ -74,8 +42,14 @@ X11Painter::X11Painter(Display* display, Visual* visual, Colormap colormap, X11F
 void X11Painter::fill(XftDraw* draw, int x, int y, int width, int height, COLORREF color,
                       int alpha) {
   if (width <= 0 || height <= 0) return;
-  XftColor xft{};
   const XRenderColor value = renderColor(color, alpha);
+  if (alpha < 255) {
+    // XftDrawRect replaces the pixels (Src): a translucent pixel must be laid over them.
+    XRenderFillRectangle(display_, PictOpOver, XftDrawPicture(draw), &value, x, y,
+                         static_cast<unsigned>(width), static_cast<unsigned>(height));
+    return;
+  }
+  XftColor xft{};
   if (!XftColorAllocValue(display_, visual_, colormap_, &value, &xft)) return;
   XftDrawRect(draw, &xft, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
   XftColorFree(display_, visual_, colormap_, &xft);
@@ -103,32 +77,15 @@ void X11Painter::roundedRect(XftDraw* draw, XRectangle box, int radius, COLORREF
 }
 
 void X11Painter::face(const PaintTarget& target, const RECT& rect, UINT states) {
-  COLORREF border = FaceBorder;
-  COLORREF inside = FaceFill;
-  int width = 1;
-  if ((states & face::Disabled) != 0) {
-    border = DisabledBorder;
-    inside = DisabledFill;
-  } else if ((states & face::Pressed) != 0) {
-    border = PressedBorder;
-    inside = PressedFill;
-  } else if ((states & face::Hot) != 0) {
-    border = HotBorder;
-    inside = HotFill;
-  }
-  if ((states & face::Disabled) == 0 && (states & face::Focused) != 0) {
-    border = Accent;
-    width = 2;
-  } else if ((states & face::Disabled) == 0 && (states & face::Default) != 0) {
-    border = Accent;
-  }
+  const FaceLook look = faceLook(states);
+  const int width = look.borderWidth;
   const XRectangle outer = scaledRect(target, rect);
   const int radius = target.scale.measure(FaceRadius);
-  roundedRect(target.draw, outer, radius, border);
+  roundedRect(target.draw, outer, radius, look.border);
   if (rect.right - rect.left <= 2 * width || rect.bottom - rect.top <= 2 * width) return;
   const XRectangle inner = scaledRect(
       target, RECT{rect.left + width, rect.top + width, rect.right - width, rect.bottom - width});
-  roundedRect(target.draw, inner, std::max(0, radius - (inner.x - outer.x)), inside);
+  roundedRect(target.draw, inner, std::max(0, radius - (inner.x - outer.x)), look.fill);
 }
 
 void X11Painter::text(XftDraw* draw, int layerX, int layerTop, const FontSpec& request,
@@ -171,7 +128,7 @@ void X11Painter::blit(const PaintTarget& target, const DrawCall& call) {
     picture = images_.bitmap(call.what, whole.width, whole.height);
   }
   if (picture == None) {
-    fill(target.draw, at.x, at.y, at.width, at.height, RGB(0xD8, 0xD8, 0xD8));
+    fill(target.draw, at.x, at.y, at.width, at.height, MissingBitmapFill);
     return;
   }
   image(target, picture, at.x - whole.x, at.y - whole.y, call.rect);
@@ -185,13 +142,12 @@ void X11Painter::icon(const PaintTarget& target, const DrawCall& call) {
   const std::string sign = systemIconSign(call.what);
   if (sign.empty()) return;
   const double factor = target.scale.factor();
-  FontSpec bold{"Arial", -static_cast<int>(std::lround(pixels * 0.62 / factor)), 700};
-  XftFont* font = fonts_.fontFor(bold, factor);
+  XftFont* font = fonts_.fontFor(systemIconSignFont(pixels, factor), factor);
   if (font == nullptr) return;
   XGlyphInfo extents{};
   XftTextExtentsUtf8(display_, font, reinterpret_cast<const FcChar8*>(sign.data()),
                      static_cast<int>(sign.size()), &extents);
-  const double middle = call.what == "IDI_WARNING" ? 0.6 : 0.5;
+  const double middle = systemIconSignMiddle(call.what);
   const int x = at.x + (pixels - extents.width) / 2 + extents.x;
   const int y = at.y + static_cast<int>(pixels * middle) - extents.height / 2 + extents.y;
   XftColor white{};
@@ -241,25 +197,23 @@ void X11Painter::paint(const PaintTarget& target, const DrawCall& call) {
 
 void X11Painter::menuBar(const PaintTarget& target, const RECT& rect) {
   const XRectangle at = scaledRect(target, rect);
-  fill(target.draw, at.x, at.y, at.width, at.height, BarFill);
+  fill(target.draw, at.x, at.y, at.width, at.height, MenuBarFill);
   const XRectangle line = scaledRect(target, RECT{rect.left, rect.bottom - 1, rect.right, rect.bottom});
-  fill(target.draw, line.x, line.y, line.width, line.height, BarLine);
+  fill(target.draw, line.x, line.y, line.width, line.height, MenuBarLine);
 }
 
 // The caption centred in the item, on the highlight when the pointer or the keyboard
 // marks it; the bar's bottom line stays.
 void X11Painter::menuItem(const PaintTarget& target, const DrawCall& call) {
-  const RECT& r = call.rect;
-  const int height = static_cast<int>(r.bottom - r.top) - 1;
   if ((call.item & (menuitem::Hot | menuitem::Selected)) != 0) {
-    const XRectangle at = scaledRect(target, RECT{r.left, r.top, r.right, r.top + height});
-    fill(target.draw, at.x, at.y, at.width, at.height, ItemHighlight);
+    const XRectangle at = scaledRect(target, menuItemHighlight(call.rect));
+    fill(target.draw, at.x, at.y, at.width, at.height, MenuItemHighlight);
   }
   const TEXTMETRICA metrics = fonts_.metrics(call.font);
-  const int width = fonts_.width(call.font, call.what);
-  const int x = static_cast<int>(r.left) + (static_cast<int>(r.right - r.left) - width) / 2;
-  const int top = static_cast<int>(r.top) + (height - metrics.tmHeight) / 2;
-  const COLORREF color = (call.item & menuitem::Grayed) != 0 ? GrayedText : BarText;
-  text(target.draw, target.originX + x, target.originY + top, call.font, target.scale, call.what,
-       call.mnemonic, color);
+  const POINT at = menuCaptionOrigin(call.rect, fonts_.width(call.font, call.what),
+                                     static_cast<int>(metrics.tmHeight));
+  const COLORREF color = (call.item & menuitem::Grayed) != 0 ? MenuItemGrayedText : MenuItemText;
+  text(target.draw, target.originX + static_cast<int>(at.x),
+       target.originY + static_cast<int>(at.y), call.font, target.scale, call.what, call.mnemonic,
+       color);
 }

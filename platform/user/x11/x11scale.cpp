@@ -21,37 +21,14 @@ short clampShort(double value) {
                                                std::numeric_limits<short>::max()));
 }
 
-// Far-off coordinates (a window parked outside every screen) stay numbers, never overflow.
-int toInt(double value) {
-  return static_cast<int>(
-      std::clamp<double>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 }  // namespace
 
-DeviceScale::DeviceScale(double factor)
-    : factor_(factor >= 1 && std::isfinite(factor) ? factor : 1) {}
-
-int DeviceScale::edge(int x) const { return toInt(std::floor(x * factor_ + 0.5)); }
-
-XRectangle DeviceScale::rect(const RECT& layer) const {
-  const int left = edge(static_cast<int>(layer.left));
-  const int top = edge(static_cast<int>(layer.top));
-  const int right = std::max(left, edge(static_cast<int>(layer.right)));
-  const int bottom = std::max(top, edge(static_cast<int>(layer.bottom)));
-  return XRectangle{clampShort(left), clampShort(top),
-                    static_cast<unsigned short>(std::min(right - left, 0xFFFF)),
-                    static_cast<unsigned short>(std::min(bottom - top, 0xFFFF))};
-}
-
-int DeviceScale::layerPixel(int device) const {
-  // edge(x) <= device holds while x * factor < device + 0.5.
-  return toInt(std::ceil((device + 0.5) / factor_) - 1);
-}
-
-int DeviceScale::measure(int layerLength) const {
-  if (layerLength <= 0) return 0;
-  return std::max(1, static_cast<int>(std::lround(layerLength * factor_)));
+XRectangle xRectangle(const RECT& device) {
+  auto size = [](LONG from, LONG to) {
+    return static_cast<unsigned short>(std::clamp<LONG>(to - from, 0, 0xFFFF));
+  };
+  return XRectangle{clampShort(device.left), clampShort(device.top),
+                    size(device.left, device.right), size(device.top, device.bottom)};
 }
 
 double scaleFor(double dpi, int monitorWidth, int monitorHeight) {
