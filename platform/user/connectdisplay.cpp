@@ -1,3 +1,4 @@
+#include "layer/accessibleexport.h"
 #include "layer/displaybackend.h"
 #include "layer/windowmsgbox.h"
 #include "win32/zentik.h"
@@ -33,6 +34,7 @@ BOOL ConnectDisplay() {
     connected = true;
     connection().problem.clear();
     useWindowMessageBoxes();
+    startAccessibilityExport();
     std::atexit(closeAtExit);
     return TRUE;
   }

@@ -196,6 +196,11 @@ class Modality {
   std::vector<HWND> disabled_;
 };
 
+std::vector<HWND>& openBoxes() {
+  static std::vector<HWND> boxes;
+  return boxes;
+}
+
 int showBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
   Box box{text, type, buttonsOf(type)};
   DialogTemplate dialog;
@@ -207,7 +212,11 @@ int showBox(HWND owner, const std::string& text, const std::string& caption, UIN
     Modality modality(owned ? owner : nullptr, type);
     const HWND window = createDialog(dialog, nullptr, owned ? topLevelOf(owner) : nullptr,
                                      boxProcedure, reinterpret_cast<LPARAM>(&box), true);
-    if (window != nullptr) answer = runModalDialog(window);
+    if (window != nullptr) {
+      openBoxes().push_back(window);
+      answer = runModalDialog(window);
+      std::erase(openBoxes(), window);
+    }
   }
   return answer > 0 ? static_cast<int>(answer) : closedBoxAnswer(type);
 }
@@ -223,6 +232,11 @@ int WindowMessageBoxes::show(HWND owner, const std::string& text, const std::str
   const int answer = showBox(owner, text, caption, type);
   records_.push_back({owner, text, caption, type, answer});
   return answer;
+}
+
+bool isMessageBoxWindow(HWND window) {
+  return window != nullptr &&
+         std::find(openBoxes().begin(), openBoxes().end(), window) != openBoxes().end();
 }
 
 void useWindowMessageBoxes() {

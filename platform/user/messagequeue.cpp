@@ -1,5 +1,6 @@
 #include "layer/messagequeue.h"
 
+#include "layer/accessible.h"
 #include "layer/displaybackend.h"
 #include "layer/input.h"
 #include "layer/painting.h"
@@ -100,7 +101,9 @@ enum class Idle { GoOn, Exhausted };
 Idle waitForInput(HWND closeTarget) {
   Queue& messages = queue();
   InputEvent event;
-  switch (display().nextInput(event)) {
+  // What an assistive tool asked for comes before the display is waited on.
+  const InputPoll poll = takeAccessibleInput(event) ? InputPoll::Event : display().nextInput(event);
+  switch (poll) {
     case InputPoll::Event:
       messages.closeRequested.clear();
       messages.steps = 0;

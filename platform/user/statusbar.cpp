@@ -238,6 +238,20 @@ std::vector<std::string> StatusBarState::describe() const {
 
 int statusBarHeight(HFONT font) { return fontMetrics(font).tmHeight + HeightOverFont; }
 
+std::vector<StatusPartView> statusBarParts(HWND window) {
+  std::vector<StatusPartView> views;
+  const StatusBarState* state = stateOf(window);
+  if (state == nullptr) return views;
+  if (state->simple) {
+    views.push_back({partRect(*state, 0), state->simplePart.text, state->simplePart.tip});
+    return views;
+  }
+  for (std::size_t i = 0; i < state->parts.size(); ++i) {
+    views.push_back({partRect(*state, i), state->parts[i].text, state->parts[i].tip});
+  }
+  return views;
+}
+
 LRESULT statusBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (handleFontMessage(window, message, wParam, lParam, result)) return result;

@@ -16,6 +16,7 @@
 #include "app/cgetmachiddlg.h"
 #include "app/cmain.h"
 #include "fake_machine_facts.h"
+#include "layer/accessible.h"
 #include "layer/forcedfailures.h"
 #include "layer/headless.h"
 #include "layer/resources.h"
@@ -376,6 +377,71 @@ TEST_F(ProgramTest, StatusBarPartsExplainThemselvesOnARightClick) {
                                            "e:\t"));
   EXPECT_EQ(run.boxes[1].type, InfoBox);
   EXPECT_FALSE(run.clipboardSet);
+}
+
+// What a screen reader is told: the tree in reading order, one line per node (role, name,
+// whether its extents are its window's), and its first push button.
+struct AccessibleView {
+  std::string lines;
+  std::optional<AccessibleId> button;
+};
+
+void viewNode(const AccessibleId& id, int depth, AccessibleView& view) {
+  const std::optional<AccessibleNode> node = describeAccessible(id);
+  if (!node) return;
+  static const char* const roles[] = {"frame",     "dialog", "alert",   "button",   "label", "icon",
+                                      "statusbar", "part",   "menubar", "menuitem", "panel"};
+  RECT window{};
+  const bool onWindow = id.part == AccessibleId::Part::Window &&
+                        GetWindowRect(id.window, &window) &&
+                        std::memcmp(&window, &node->extents, sizeof window) == 0;
+  view.lines += std::string(2 * depth, ' ') + roles[static_cast<int>(node->role)] + " \"" +
+                node->name + "\"" + (onWindow ? " at its window" : "") + "\n";
+  if (node->role == AccessibleRole::PushButton && !view.button) view.button = id;
+  for (const AccessibleId& child : node->children) viewNode(child, depth + 1, view);
+}
+
+AccessibleView accessibleView() {
+  AccessibleView view;
+  for (const AccessibleId& window : accessibleTopLevels()) viewNode(window, 0, view);
+  return view;
+}
+
+TEST_F(ProgramTest, ScreenReadersReadTheDialogAndPressItsButtons) {
+  const ProgramRun run = runProgram(
+      [](FakeMachineFacts& f) { usualMachine(f); },
+      [](HeadlessDisplay& screen, std::vector<std::string>& dumps) {
+        auto readAndPress = [&dumps] {
+          const AccessibleView view = accessibleView();
+          dumps.push_back(view.lines);
+          dumps.push_back(view.button && doAccessibleAction(*view.button, 0) ? "pressed" : "not");
+        };
+        screen.whenIdle(readAndPress);  // the dialog: its button copies
+        screen.whenIdle(readAndPress);  // the hint box in front: its OK closes it
+        screen.whenIdle([&dumps] { dumps.push_back(accessibleView().lines); });
+        screen.key(VK_ESCAPE);
+      });
+  ASSERT_EQ(run.dumps.size(), 5u);
+  const std::string& dialog = run.dumps[0];
+  EXPECT_THAT(dialog, StartsWith("dialog \"Maschinenkennung auslesen\" at its window\n"
+                                 "  menubar \"\"\n"
+                                 "    menuitem \"OK\"\n"));
+  EXPECT_THAT(dialog, HasSubstr("  label \"Kopiert Ihre Maschinenkennung in die Zwischenablage.\" "
+                                "at its window\n"));
+  EXPECT_THAT(dialog, HasSubstr("  button \"Maschinenkennung auslesen\" at its window\n"));
+  EXPECT_THAT(dialog, HasSubstr("  statusbar \"\" at its window\n    part "));
+  EXPECT_EQ(run.dumps[1], "pressed");
+  EXPECT_THAT(run.dumps[2], StartsWith("alert \"Zentik\" at its window\n"));
+  EXPECT_THAT(run.dumps[2],
+              HasSubstr(std::string("  label \"") + CopiedHint + "\" at its window\n"));
+  EXPECT_THAT(run.dumps[2], HasSubstr("  button \"OK\" at its window\n"));
+  EXPECT_EQ(run.dumps[3], "pressed");
+  EXPECT_THAT(run.dumps[4], StartsWith("dialog \"Maschinenkennung auslesen\""));
+  EXPECT_THAT(run.dumps[4], Not(HasSubstr("alert"))) << "OK closed the box";
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes[0].text, CopiedHint);
+  EXPECT_TRUE(run.clipboardSet);
+  EXPECT_EQ(run.exitCode, 0) << "Escape still ends the program";
 }
 
 }  // namespace

@@ -4,12 +4,24 @@
 #include "win32/gdi.h"
 #include "win32/usertypes.h"
 
+#include <string>
+#include <vector>
+
 LRESULT staticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT buttonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT statusBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The status bar's height with its font.
 int statusBarHeight(HFONT font);
+// A status bar's parts as the user sees them (the one part of simple mode): the rectangle
+// in the bar's client area, the text (empty when owner-drawn) and the tooltip. Only for a
+// window of the status-bar class.
+struct StatusPartView {
+  RECT rect{};
+  std::string text;
+  std::string tip;
+};
+std::vector<StatusPartView> statusBarParts(HWND window);
 
 // The font a control draws with: the one it was given, else the GUI font.
 HFONT controlFont(HWND window);

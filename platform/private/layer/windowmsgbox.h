@@ -43,6 +43,8 @@ class WindowMessageBoxes final : public MessageBoxBackend {
 
 // Shows every later box as a window, for the rest of the process.
 void useWindowMessageBoxes();
+// Whether the window is a message box that is up.
+bool isMessageBoxWindow(HWND window);
 
 // The identifiers of the box's icon and text.
 constexpr int MessageBoxIconId = 20;

@@ -1,3 +1,4 @@
+#include "layer/accessible.h"
 #include "layer/clipboardstate.h"
 #include "layer/headless.h"
 #include "layer/input.h"
@@ -22,6 +23,7 @@ void resetWindowSystem() {
   resetMessageQueue();
   resetWindowState();
   resetInputState();
+  resetAccessibleInput();
   resetClipboard();
   forgetProgramClasses();
   forcedFailures() = ForcedFailures{};

@@ -75,7 +75,9 @@ class X11Display final : public DisplayBackend {
   bool handleFocus(Window window);
   HWND windowOfX(Window window) const;
   POINT screenPoint(const Surface& surface, int x, int y) const;
-  void waitForEvents();
+  // Sleeps until X events, a close signal or a wait source's descriptors are ready; true
+  // when a wait source did something the layer must look at.
+  bool waitForEvents();
 
   std::unique_ptr<X11Connection> connection_;
   X11Fonts fonts_;

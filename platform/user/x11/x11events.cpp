@@ -1,4 +1,5 @@
 #include "layer/displaybackend.h"
+#include "layer/waitsources.h"
 
 // The layer's answer for "no input can come"; X's headers make None a macro.
 constexpr InputPoll NoInputLeft = InputPoll::None;
@@ -193,14 +194,18 @@ bool X11Display::handle(XEvent& event) {
   }
 }
 
-void X11Display::waitForEvents() {
-  pollfd waits[2] = {{ConnectionNumber(connection_->display()), POLLIN, 0},
-                     {signalPipe_, POLLIN, 0}};
-  const int count = signalPipe_ >= 0 ? 2 : 1;
-  if (poll(waits, count, -1) <= 0) return;
-  if (count == 2 && (waits[1].revents & POLLIN) != 0 && takeCloseSignals(signalPipe_)) {
+bool X11Display::waitForEvents() {
+  std::vector<pollfd> waits{{ConnectionNumber(connection_->display()), POLLIN, 0}};
+  if (signalPipe_ >= 0) waits.push_back({signalPipe_, POLLIN, 0});
+  int timeout = -1;
+  WaitRound others(waits, timeout);
+  if (poll(waits.data(), waits.size(), timeout) < 0) {
+    for (pollfd& wait : waits) wait.revents = 0;
+  }
+  if (signalPipe_ >= 0 && (waits[1].revents & POLLIN) != 0 && takeCloseSignals(signalPipe_)) {
     closesLeft_ = ClosesPerSignal;
   }
+  return others.dispatch(waits);
 }
 
 InputPoll X11Display::nextInput(InputEvent& event) {
@@ -236,6 +241,6 @@ InputPoll X11Display::nextInput(InputEvent& event) {
     syncFocus();
     present();
     XFlush(display);
-    if (XPending(display) == 0) waitForEvents();
+    if (XPending(display) == 0 && waitForEvents()) return InputPoll::Progress;
   }
 }

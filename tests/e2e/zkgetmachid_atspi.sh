@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# ZKGetMachId read and driven by an assistive tool over AT-SPI: a private session bus, its
+# own Xvfb and accessibility bus, and a pyatspi client (atspi_client.py) that finds the
+# program, walks its tree, presses the copy button and the hint box's OK through their
+# actions and hears the hint box as an alert. The program then ends with Escape as before.
+# Usage: zkgetmachid_atspi.sh PATH-TO-ZKGETMACHID PATH-TO-ZKMACHID
+# Exits 77 (skipped) when a piece of the stack is missing.
+set -uo pipefail
+
+program=$1
+zkmachid=$2
+here=$(dirname "$0")
+launcher=/usr/libexec/at-spi-bus-launcher
+python=/usr/bin/python3
+for tool in Xvfb dbus-run-session xdotool xclip xwininfo; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+[[ -x $launcher ]] || { echo "skipped: $launcher (at-spi2-core) is not installed"; exit 77; }
+"$python" -c 'import pyatspi' 2>/dev/null ||
+  { echo "skipped: pyatspi for $python (python3-pyatspi) is not installed"; exit 77; }
+[[ -e $(dirname "$program")/zentik-atspi.so ]] ||
+  { echo "skipped: the program was built without its AT-SPI module"; exit 77; }
+
+if [[ -z ${ZK_ATSPI_INSIDE:-} ]]; then
+  ZK_ATSPI_INSIDE=1 exec dbus-run-session -- bash "$here/../support/with-xvfb.sh" \
+    bash "$0" "$@"
+fi
+
+source "$here/cli_checks.sh"
+source "$here/x11_checks.sh"
+work=$(mktemp -d)
+out=$work/out
+err=$work/err
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+title='Maschinenkennung auslesen'
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
+pids+=($!)
+bus_up() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress; }
+check "the accessibility bus is up" until_ok 10 bus_up || exit 1
+
+id=$("$zkmachid")
+expected=$(printf '%s\n' "$id" | od -An -tx1 | tr -d ' \n')
+
+"$program" >"$out" 2>"$err" &
+pid=$!
+pids+=("$pid")
+until_ok 10 has_window "$title"
+win=$(window_named "$title")
+check "the dialog appears" [ -n "$win" ] || exit 1
+xdotool windowfocus --sync "$win" 2>/dev/null
+eval "$(xwininfo -id "$win" | awk -F: '
+  /Absolute upper-left X/ { printf "wx=%d\n", $2 }
+  /Absolute upper-left Y/ { printf "wy=%d\n", $2 }
+  /Width/ { printf "ww=%d\n", $2 }
+  /Height/ { printf "wh=%d\n", $2 }')"
+
+timeout 90 "$python" "$here/atspi_client.py" "$(basename "$program")" "$title" \
+  "$wx" "$wy" "$ww" "$wh" "$expected"
+client=$?
+check "the assistive tool's checks pass" [ "$client" -eq 0 ]
+
+check "the hint box is gone" until_ok 10 no_window Zentik
+xdotool key Escape
+if until_ok 10 gone "$pid"; then
+  wait "$pid"
+  status=$?
+else
+  kill "$pid"
+  status=124
+fi
+check "Escape still ends the program with 0" [ "$status" -eq 0 ]
+check "nothing on stdout or stderr" [ ! -s "$out" -a ! -s "$err" ]
+[[ -s $err ]] && head -n 20 "$err"
+
+# quiet_run PROGRAM [VAR=VALUE...]: the dialog comes up, Escape ends the program with 0, and
+# it says nothing on the way.
+quiet_run() {
+  env "${@:2}" "$1" >"$out" 2>"$err" &
+  local run=$!
+  pids+=("$run")
+  until_ok 10 has_window "$title" || return 1
+  xdotool windowfocus --sync "$(window_named "$title")" 2>/dev/null
+  xdotool key Escape
+  until_ok 10 gone "$run" || return 1
+  wait "$run" && [ ! -s "$out" -a ! -s "$err" ]
+}
+mkdir "$work/bare"
+cp "$program" "$work/bare/"
+check "without its module the program runs as before, silently" quiet_run "$work/bare/$(basename "$program")"
+check "with an accessibility bus that cannot be reached too" \
+  quiet_run "$program" AT_SPI_BUS_ADDRESS=unix:path="$work/no-bus"
+check "and with NO_AT_BRIDGE=1" quiet_run "$program" NO_AT_BRIDGE=1
+exit $((failures > 0))
