@@ -108,16 +108,16 @@ set(CPACK_DEBIAN_DEV_PACKAGE_NAME libzentik-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 # What the installed CMake package and pkg-config file ask for besides the framework.
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
-    "libx11-dev, libxft-dev, libfontconfig-dev, libxrandr-dev, libxrender-dev, pkgconf | pkg-config")
+    "libx11-dev, libxft-dev, libfontconfig-dev, libxrandr-dev, libxrender-dev, libwayland-dev, libxkbcommon-dev, libdecor-0-dev, pkgconf | pkg-config")
 set(CPACK_DEBIAN_DEV_PACKAGE_SUGGESTS "cmake (>= 3.25), g++ (>= 4:12)")
 set(CPACK_DEBIAN_DEV_DESCRIPTION
     "Zentik framework for German dialog programs (static libraries)
 The framework of ZKGetMachId, for programs of one's own: the base library
 (strings, containers, files, messages), the settings store, the window
 framework (application object, dialogs, their elements, status bar,
-clipboard) and the platform layer that runs them on X11. Headers, static
-libraries, a CMake package (find_package(Zentik)), a pkg-config file, a
-guide and an example program.")
+clipboard) and the platform layer that runs them on X11 and Wayland.
+Headers, static libraries, a CMake package (find_package(Zentik)), a
+pkg-config file, a guide and an example program.")
 # Installed through DESTDIR, so that the rules with an absolute destination (the registry
 # files) land in the package root too; the package is for /usr whatever the build's prefix.
 set(CPACK_SET_DESTDIR ON)
@@ -128,8 +128,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The dialog's "Arial" is Liberation Sans; the help's viewer bridge falls back to xdg-open.
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS "fonts-liberation, xdg-utils")
+# The dialog's "Arial" is Liberation Sans; the help's viewer bridge falls back to xdg-open;
+# on Wayland compositors without server-side frames (weston, GNOME) libdecor's plugin draws
+# the window's frame.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS
+    "fonts-liberation, xdg-utils, libdecor-0-plugin-1-cairo")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
     "reads the machine ID of this computer

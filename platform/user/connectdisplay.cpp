@@ -1,11 +1,14 @@
 #include "layer/accessibleexport.h"
 #include "layer/displaybackend.h"
+#include "layer/displayconnect.h"
 #include "layer/windowmsgbox.h"
+#include "wayland/waylandconnect.h"
 #include "win32/zentik.h"
 #include "x11/x11connect.h"
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -19,10 +22,37 @@ Connection& connection() {
   return *state;
 }
 
+bool named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
 // The clipboard's text outlives the program, as on Windows.
-void closeAtExit() { closeX11Display(); }
+void closeAtExit() { closeChosenDisplay(); }
 
 }  // namespace
+
+bool connectChosenDisplay(std::string& problem) {
+  const char* forced = std::getenv("ZENTIK_DISPLAY");
+  const std::string_view choice = forced != nullptr ? forced : "";
+  if (choice == "wayland") return connectWaylandDisplay(problem);
+  if (choice == "x11") return connectX11Display(problem);
+  if (!choice.empty()) {
+    problem = "ZENTIK_DISPLAY kennt nur \"wayland\" und \"x11\".";
+    return false;
+  }
+  std::string waylandProblem;
+  if (named("WAYLAND_DISPLAY") && connectWaylandDisplay(waylandProblem)) return true;
+  if (connectX11Display(problem)) return true;
+  // Without an X display the compositor's answer says more than the missing DISPLAY.
+  if (named("WAYLAND_DISPLAY") && !named("DISPLAY")) problem = waylandProblem;
+  return false;
+}
+
+bool closeChosenDisplay() {
+  const bool waylandKept = closeWaylandDisplay();
+  return closeX11Display() && waylandKept;
+}
 
 void noteMissingDisplay() { connection().missed = true; }
 
@@ -30,7 +60,7 @@ BOOL ConnectDisplay() {
   static bool connected = false;
   if (connected) return TRUE;
   std::string problem;
-  if (connectX11Display(problem)) {
+  if (connectChosenDisplay(problem)) {
     connected = true;
     connection().problem.clear();
     useWindowMessageBoxes();

@@ -20,7 +20,7 @@ cleanup() {
   rm -rf "$dir"
 }
 trap cleanup EXIT
-unset DISPLAY TMUX STY
+unset DISPLAY WAYLAND_DISPLAY ZENTIK_DISPLAY TMUX STY
 export LC_ALL=C.UTF-8
 
 # The ID and its line feed, as the copy must hold them.

@@ -29,6 +29,8 @@ for _ in $(seq 1 100); do
 done
 [[ -s $workdir/display ]] || { echo "with-xvfb: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$workdir/display")"
+# The programs would take the Wayland session of whoever runs the tests first.
+unset WAYLAND_DISPLAY ZENTIK_DISPLAY
 
 status=0
 "$@" || status=$?

@@ -1,0 +1,13 @@
+// Puts the window system on the Wayland compositor named by WAYLAND_DISPLAY. The only way
+// in: the backend is reached through this pair and the DisplayBackend interface.
+#pragma once
+
+#include <string>
+
+// Connects and installs the backend for the rest of the process; false with problem set
+// (German, code page 1252) when no compositor answers or it refuses.
+bool connectWaylandDisplay(std::string& problem);
+// Before the program ends, however it ends: the clipboard's text is handed to a keeper so
+// it stays pasteable, then the compositor is let go. True when the text lives on, and when
+// there was nothing to hand on (not connected, the clipboard not taken, closed already).
+bool closeWaylandDisplay();

@@ -1,0 +1,29 @@
+# Sourced by the Wayland tests: a compositor of the test's own, run as an unprivileged user
+# when the test runs as root (compositors refuse root), and the helpers to run clients on it.
+# Set $work (a fresh directory) first. Exits 77 (skipped) when the compositor cannot run.
+
+# as_user COMMAND...: runs a client as the compositor's user in the compositor's session.
+as_user() {
+  "${as[@]}" env -u DISPLAY XDG_RUNTIME_DIR="$runtime" HOME="$runtime" \
+    WAYLAND_DISPLAY="$socket" ${SWAYSOCK:+SWAYSOCK=$SWAYSOCK} "$@"
+}
+# (exec_as_user COMMAND...) &: the same in the background, with $! the client's own pid.
+exec_as_user() {
+  exec "${as[@]}" env -u DISPLAY XDG_RUNTIME_DIR="$runtime" HOME="$runtime" \
+    WAYLAND_DISPLAY="$socket" ${SWAYSOCK:+SWAYSOCK=$SWAYSOCK} "$@"
+}
+
+# prepare_session: the runtime directory (mode 0700, the user's) and the user to run as.
+prepare_session() {
+  runtime=$work/runtime
+  mkdir -m 700 "$runtime"
+  as=()
+  if [[ $(id -u) -eq 0 ]]; then
+    # setpriv runs the command itself (no process in between): its pid is the one to end.
+    as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    chown nobody "$runtime" "$work"
+    command -v setpriv >/dev/null || { echo "skipped: setpriv is not installed"; exit 77; }
+    "${as[@]}" test -x "$program" ||
+      { echo "skipped: nobody cannot run $program"; exit 77; }
+  fi
+}
