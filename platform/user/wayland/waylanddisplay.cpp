@@ -3,6 +3,7 @@
 #include "x11/x11signals.h"
 #include "layer/gdiobjects.h"
 #include "layer/headlessfonts.h"
+#include "layer/waitsources.h"
 #include "libdecor.h"
 #include "win32/message.h"
 #include "win32/window.h"
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -260,18 +262,23 @@ bool WaylandDisplay::waitForEvents() {
     wl_display_cancel_read(display);
     return false;
   }
-  pollfd waits[2] = {{connection_->fd(), POLLIN, 0}, {signalPipe_, POLLIN, 0}};
-  const int count = signalPipe_ >= 0 ? 2 : 1;
-  const int ready = poll(waits, count, input_->msUntilRepeat());
-  if (ready > 0 && (waits[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+  std::vector<pollfd> waits{{connection_->fd(), POLLIN, 0}};
+  if (signalPipe_ >= 0) waits.push_back({signalPipe_, POLLIN, 0});
+  int timeout = input_->msUntilRepeat();
+  WaitRound others(waits, timeout);
+  if (poll(waits.data(), waits.size(), timeout) < 0) {
+    for (pollfd& wait : waits) wait.revents = 0;
+  }
+  if ((waits[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
     if (wl_display_read_events(display) < 0) return false;
   } else {
     wl_display_cancel_read(display);
   }
-  if (ready > 0 && count == 2 && (waits[1].revents & POLLIN) != 0 &&
-      takeCloseSignals(signalPipe_)) {
+  if (signalPipe_ >= 0 && (waits[1].revents & POLLIN) != 0 && takeCloseSignals(signalPipe_)) {
     closesLeft_ = ClosesPerSignal;
   }
+  // What the other sources did (an assistive tool's press) is in the layer's queues.
+  othersActed_ = others.dispatch(waits);
   input_->repeatDue();
   return wl_display_dispatch_pending(display) >= 0;
 }
@@ -297,5 +304,9 @@ InputPoll WaylandDisplay::nextInput(InputEvent& event) {
     }
     presentAll();
     if (!waitForEvents()) connectionLost();
+    if (othersActed_) {
+      othersActed_ = false;
+      return InputPoll::Progress;
+    }
   }
 }

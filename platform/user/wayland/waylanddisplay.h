@@ -68,5 +68,6 @@ class WaylandDisplay final : public DisplayBackend {
   bool repaintAll_ = false;  // a canvas is new or was cleared: the layer paints it all again
   int signalPipe_ = -1;
   int closesLeft_ = 0;
+  bool othersActed_ = false;  // a wait source (the accessibility export) queued something
   bool closed_ = false;
 };
