@@ -1,6 +1,7 @@
 #include "x11fonts.h"
 
 #include "layer/codepage.h"
+#include "x11trace.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -57,7 +60,31 @@ int scaledUp(int units, int em, int unitsPerEm) {
   return static_cast<int>(std::ceil(static_cast<double>(units) * em / unitsPerEm - 1e-9));
 }
 
+std::thread& fontLoader() {
+  static auto* thread = new std::thread;  // joined by waitForFonts, never destroyed
+  return *thread;
+}
+
 }  // namespace
+
+void startLoadingFonts() {
+  std::thread& loader = fontLoader();
+  if (loader.joinable()) return;
+  try {
+    loader = std::thread([] {
+      FcInit();
+      XftInitFtLibrary();
+      traceStartup("fontconfig loaded (own thread)");
+    });
+  } catch (const std::system_error&) {
+    // No thread to spare: the first font request loads the fonts itself.
+  }
+}
+
+void waitForFonts() {
+  std::thread& loader = fontLoader();
+  if (loader.joinable()) loader.join();
+}
 
 struct X11Fonts::Face {
   FcPattern* pattern = nullptr;  // matched, without a size
@@ -83,6 +110,8 @@ X11Fonts::Face* X11Fonts::faceFor(const FontSpec& request) {
   auto key = std::make_tuple(request.face, request.weight, request.italic);
   auto found = faces_.find(key);
   if (found != faces_.end()) return found->second.get();
+  traceStartup("font asked for");
+  waitForFonts();
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(request.face.c_str()));
   for (const char* family : Fallbacks) {
@@ -102,6 +131,7 @@ X11Fonts::Face* X11Fonts::faceFor(const FontSpec& request) {
     face->pattern = matched;
     if (XftFont* probe = sized(*face, 64)) face->design = readDesign(probe);
   }
+  traceStartup("font opened");
   return faces_.emplace(key, std::move(face)).first->second.get();
 }
 
