@@ -40,6 +40,12 @@ ImagePixels pixelsOf(const EmbeddedImage& image) {
   return pixels;
 }
 
+std::vector<ImagePixels> pixelsOf(std::size_t first, std::size_t end) {
+  std::vector<ImagePixels> images;
+  for (std::size_t i = first; i < end; ++i) images.push_back(pixelsOf(embeddedImages[i]));
+  return images;
+}
+
 // Enters every image once the program starts; linking this library is all it takes.
 struct EnterAtStart {
   EnterAtStart() { enterProgramImages(); }
@@ -47,20 +53,24 @@ struct EnterAtStart {
 
 }  // namespace
 
+// A bitmap is made at once (the status bar draws its bitmaps in the first frame); an icon
+// group only when a display first asks for it, so that its large images are not converted
+// on the way to the first frame.
 void enterProgramImages() {
-  std::vector<ImagePixels> group;
+  std::size_t groupStart = 0;
   for (std::size_t i = 0; i < std::size(embeddedImages); ++i) {
     const EmbeddedImage& image = embeddedImages[i];
-    group.push_back(pixelsOf(image));
     const bool last =
         i + 1 == std::size(embeddedImages) || std::string(embeddedImages[i + 1].name) != image.name;
     if (!last) continue;
+    const std::size_t start = std::exchange(groupStart, i + 1);
+    const std::size_t end = i + 1;
     if (image.kind == Kind::Bitmap) {
       // The bitmap's own depth is that of its first drawing.
-      const int bitsPerPixel = embeddedImages[i + 1 - group.size()].samplesPerPixel * 8;
-      addBitmapResource(image.name, std::exchange(group, {}), bitsPerPixel);
+      addBitmapResource(image.name, pixelsOf(start, end),
+                        embeddedImages[start].samplesPerPixel * 8);
     } else {
-      addIconResource(image.name, std::exchange(group, {}));
+      addDeferredIconResource(image.name, [start, end] { return pixelsOf(start, end); });
     }
   }
 }

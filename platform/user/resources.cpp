@@ -21,6 +21,7 @@ struct Resource {
   std::vector<ImagePixels> iconImages;     // smallest first
   bool icon = false;
   void* shared = nullptr;  // the one handle of an icon or cursor, made on first load
+  std::function<std::vector<ImagePixels>()> makeIconImages;  // until they are first asked for
 };
 
 std::string upperAscii(std::string_view name) {
@@ -52,9 +53,9 @@ ResourceTable& table() {
     // are entered by a static initialiser that may run before they are initialised.
     constexpr WORD StandardId = 32512;
     made->systemIcons.emplace(keyOf(MAKEINTRESOURCEA(StandardId)),
-                              Resource{"IDI_APPLICATION", {}, {}, {}, true, nullptr});
+                              Resource{"IDI_APPLICATION", {}, {}, {}, true, nullptr, {}});
     made->systemCursors.emplace(keyOf(MAKEINTRESOURCEA(StandardId)),
-                                Resource{"IDC_ARROW", {}, {}, {}, true, nullptr});
+                                Resource{"IDC_ARROW", {}, {}, {}, true, nullptr, {}});
     return made;
   }();
   return *resources;
@@ -101,7 +102,14 @@ bool bySize(const ImagePixels& a, const ImagePixels& b) {
   return pixelCount(a.width, a.height) < pixelCount(b.width, b.height);
 }
 
-const Resource* programResource(const std::string& name, bool icon) {
+// The well-formed images of an icon group, smallest first.
+std::vector<ImagePixels> usableIconImages(std::vector<ImagePixels> images) {
+  std::erase_if(images, [](const ImagePixels& image) { return !wellFormed(image); });
+  std::stable_sort(images.begin(), images.end(), bySize);
+  return images;
+}
+
+Resource* programResource(const std::string& name, bool icon) {
   auto found = table().program.find(upperAscii(name));
   if (found == table().program.end() || found->second.icon != icon) return nullptr;
   return &found->second;
@@ -133,14 +141,19 @@ void addBitmapResource(const std::string& name, std::vector<ImagePixels> drawing
   BitmapImage bitmap{name, pixels.width, pixels.height, bitsPerPixel,
                      std::make_shared<const ImagePixels>(std::move(pixels))};
   table().program[keyOf(name.c_str())] =
-      Resource{name, std::move(bitmap), std::move(larger), {}, false, nullptr};
+      Resource{name, std::move(bitmap), std::move(larger), {}, false, nullptr, {}};
 }
 
 void addIconResource(const std::string& name, std::vector<ImagePixels> images) {
-  std::erase_if(images, [](const ImagePixels& image) { return !wellFormed(image); });
+  images = usableIconImages(std::move(images));
   if (images.empty()) return;
-  std::stable_sort(images.begin(), images.end(), bySize);
-  table().program[keyOf(name.c_str())] = Resource{name, {}, {}, std::move(images), true, nullptr};
+  table().program[keyOf(name.c_str())] =
+      Resource{name, {}, {}, std::move(images), true, nullptr, {}};
+}
+
+void addDeferredIconResource(const std::string& name,
+                             std::function<std::vector<ImagePixels>()> make) {
+  table().program[keyOf(name.c_str())] = Resource{name, {}, {}, {}, true, nullptr, std::move(make)};
 }
 
 void addBitmapResource(const std::string& name, int width, int height, int bitsPerPixel) {
@@ -169,9 +182,12 @@ std::vector<const ImagePixels*> bitmapImages(const std::string& name) {
 
 std::vector<const ImagePixels*> iconImages(const std::string& name) {
   std::vector<const ImagePixels*> images;
-  if (const Resource* resource = programResource(name, true)) {
-    for (const ImagePixels& image : resource->iconImages) images.push_back(&image);
+  Resource* resource = programResource(name, true);
+  if (resource == nullptr) return images;
+  if (resource->makeIconImages) {
+    resource->iconImages = usableIconImages(std::exchange(resource->makeIconImages, nullptr)());
   }
+  for (const ImagePixels& image : resource->iconImages) images.push_back(&image);
   return images;
 }
 

@@ -148,6 +148,26 @@ TEST(X11Names, ClassTitleAndIconValues) {
             (std::vector<long>{2, 1, 0xFF000000L, 0x80FFFFFFL, 1, 2, 1, 2}));
 }
 
+// The icon goes to the server in pieces; put together they are the whole value, whatever the
+// piece size, and no piece is larger than asked.
+TEST(X11Names, IconPiecesMakeUpTheWholeValue) {
+  const ImagePixels small{2, 1, {0xFF000000, 0x80FFFFFF}};
+  const ImagePixels big{3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}};
+  const ImagePixels empty{0, 0, {}};
+  const std::vector<const ImagePixels*> images{&small, &empty, &big};
+  const std::vector<long> whole = netWmIcon(images);
+  ASSERT_EQ(whole.size(), 4u + 11u);
+  for (std::size_t size : {3u, 4u, 7u, 15u, 100u}) {
+    std::vector<long> joined;
+    netWmIconPieces(images, size, [&](const std::vector<long>& piece) {
+      EXPECT_LE(piece.size(), size);
+      EXPECT_FALSE(piece.empty());
+      joined.insert(joined.end(), piece.begin(), piece.end());
+    });
+    EXPECT_EQ(joined, whole) << size;
+  }
+}
+
 TEST(X11Images, TheSmallestDrawingAtLeastAsLargeIsTaken) {
   const ImagePixels one{17, 17, {}};
   const ImagePixels two{34, 34, {}};

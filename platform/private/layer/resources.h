@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ void addBitmapResource(const std::string& name, std::vector<ImagePixels> drawing
 // Enters an icon group, replacing one of the same name; images whose pixel count does not
 // match their size are left out, and a group left without images enters nothing.
 void addIconResource(const std::string& name, std::vector<ImagePixels> images);
+// The same with images that make gives when they are first asked for (iconImages), so that a
+// program's large icon images are converted only once a display needs them. The name is known
+// at once; images that make gives malformed are left out then.
+void addDeferredIconResource(const std::string& name,
+                             std::function<std::vector<ImagePixels>()> make);
 
 // The same with plain opaque grey images of the given sizes, for code that needs only the
 // geometry.

@@ -1,6 +1,10 @@
 #include "x11connect.h"
 
 #include "x11display.h"
+#include "x11fonts.h"
+#include "x11trace.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -13,8 +17,16 @@ X11Display*& connected() {
 
 bool connectX11Display(std::string& problem) {
   if (connected() != nullptr) return true;
+  traceStartup("connecting");
+  // Fontconfig reads its configuration while the connection is made and the program starts.
+  if (const char* name = std::getenv("DISPLAY"); name != nullptr && *name != '\0') {
+    startLoadingFonts();
+  }
   std::unique_ptr<X11Connection> connection = X11Connection::open(problem);
-  if (connection == nullptr) return false;
+  if (connection == nullptr) {
+    waitForFonts();  // nothing goes on loading behind a program without a display
+    return false;
+  }
   auto* backend = new X11Display(std::move(connection));
   if (!installDisplayBackend(backend)) {
     delete backend;
@@ -22,6 +34,7 @@ bool connectX11Display(std::string& problem) {
     return false;
   }
   connected() = backend;
+  traceStartup("connected");
   return true;
 }
 

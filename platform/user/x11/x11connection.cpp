@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <system_error>
 
 namespace {
@@ -36,28 +37,39 @@ int connectionLost(Display* /*display*/) {
   _exit(1);
 }
 
-Atom atom(Display* display, const char* name) { return XInternAtom(display, name, False); }
-
+// Every atom the program speaks, asked for in one round trip instead of one each.
 X11Atoms internAtoms(Display* display) {
   X11Atoms atoms{};
-  atoms.wmProtocols = atom(display, "WM_PROTOCOLS");
-  atoms.wmDeleteWindow = atom(display, "WM_DELETE_WINDOW");
-  atoms.wmState = atom(display, "WM_STATE");
-  atoms.netWmPing = atom(display, "_NET_WM_PING");
-  atoms.netWmName = atom(display, "_NET_WM_NAME");
-  atoms.netWmIcon = atom(display, "_NET_WM_ICON");
-  atoms.netWmPid = atom(display, "_NET_WM_PID");
-  atoms.netWmWindowType = atom(display, "_NET_WM_WINDOW_TYPE");
-  atoms.netWmWindowTypeNormal = atom(display, "_NET_WM_WINDOW_TYPE_NORMAL");
-  atoms.netWmWindowTypeDialog = atom(display, "_NET_WM_WINDOW_TYPE_DIALOG");
-  atoms.netWmState = atom(display, "_NET_WM_STATE");
-  atoms.netWmStateModal = atom(display, "_NET_WM_STATE_MODAL");
-  atoms.netFrameExtents = atom(display, "_NET_FRAME_EXTENTS");
-  atoms.netRequestFrameExtents = atom(display, "_NET_REQUEST_FRAME_EXTENTS");
-  atoms.netActiveWindow = atom(display, "_NET_ACTIVE_WINDOW");
-  atoms.netSupportingWmCheck = atom(display, "_NET_SUPPORTING_WM_CHECK");
-  atoms.motifWmHints = atom(display, "_MOTIF_WM_HINTS");
-  atoms.utf8String = atom(display, "UTF8_STRING");
+  struct Named {
+    Atom X11Atoms::*field;
+    const char* name;
+  };
+  static constexpr Named names[] = {
+      {&X11Atoms::wmProtocols, "WM_PROTOCOLS"},
+      {&X11Atoms::wmDeleteWindow, "WM_DELETE_WINDOW"},
+      {&X11Atoms::wmState, "WM_STATE"},
+      {&X11Atoms::netWmPing, "_NET_WM_PING"},
+      {&X11Atoms::netWmName, "_NET_WM_NAME"},
+      {&X11Atoms::netWmIcon, "_NET_WM_ICON"},
+      {&X11Atoms::netWmPid, "_NET_WM_PID"},
+      {&X11Atoms::netWmWindowType, "_NET_WM_WINDOW_TYPE"},
+      {&X11Atoms::netWmWindowTypeNormal, "_NET_WM_WINDOW_TYPE_NORMAL"},
+      {&X11Atoms::netWmWindowTypeDialog, "_NET_WM_WINDOW_TYPE_DIALOG"},
+      {&X11Atoms::netWmState, "_NET_WM_STATE"},
+      {&X11Atoms::netWmStateModal, "_NET_WM_STATE_MODAL"},
+      {&X11Atoms::netFrameExtents, "_NET_FRAME_EXTENTS"},
+      {&X11Atoms::netRequestFrameExtents, "_NET_REQUEST_FRAME_EXTENTS"},
+      {&X11Atoms::netActiveWindow, "_NET_ACTIVE_WINDOW"},
+      {&X11Atoms::netSupportingWmCheck, "_NET_SUPPORTING_WM_CHECK"},
+      {&X11Atoms::motifWmHints, "_MOTIF_WM_HINTS"},
+      {&X11Atoms::utf8String, "UTF8_STRING"},
+  };
+  constexpr int count = static_cast<int>(std::size(names));
+  char* texts[count];
+  for (int i = 0; i < count; ++i) texts[i] = const_cast<char*>(names[i].name);
+  Atom values[count] = {};
+  XInternAtoms(display, texts, count, False, values);
+  for (int i = 0; i < count; ++i) atoms.*names[i].field = values[i];
   atoms.cardinal = XA_CARDINAL;
   return atoms;
 }

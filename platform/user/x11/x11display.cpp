@@ -5,6 +5,7 @@
 #include "win32/message.h"
 #include "x11signals.h"
 #include "x11surface.h"
+#include "x11trace.h"
 #include "x11windowprops.h"
 
 #include <X11/XKBlib.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 
 namespace {
@@ -20,6 +22,28 @@ constexpr long EventMask = ExposureMask | KeyPressMask | KeyReleaseMask | Button
                            ButtonReleaseMask | PointerMotionMask | LeaveWindowMask |
                            FocusChangeMask | StructureNotifyMask;
 constexpr int MinimumMenuBarHeight = 20;
+
+// A true-colour visual's pixel for a colour is its channels placed in the visual's masks, so
+// it is computed here without a round trip; other visuals ask the server.
+unsigned long channelBits(unsigned short level, unsigned long mask) {
+  if (mask == 0) return 0;
+  const int shift = std::countr_zero(mask);
+  const int bits = std::popcount(mask);
+  return (static_cast<unsigned long>(level) >> (16 - std::min(bits, 16))) << shift;
+}
+
+unsigned long greyPixel(const X11Connection& connection, unsigned short level) {
+  const Visual* visual = connection.visual();
+  if (visual->c_class == TrueColor) {
+    return channelBits(level, visual->red_mask) | channelBits(level, visual->green_mask) |
+           channelBits(level, visual->blue_mask);
+  }
+  XColor color{};
+  color.red = color.green = color.blue = level;
+  return XAllocColor(connection.display(), connection.colormap(), &color)
+             ? color.pixel
+             : WhitePixel(connection.display(), connection.screen());
+}
 
 std::string programPath() {
   char path[PATH_MAX] = {};
@@ -37,12 +61,7 @@ X11Display::X11Display(std::unique_ptr<X11Connection> connection)
                images_),
       copyGc_(XCreateGC(connection_->display(), connection_->root(), 0, nullptr)),
       background_(0) {
-  Display* display = connection_->display();
-  XColor face{};
-  face.red = face.green = face.blue = 0xF0F0;
-  background_ =
-      XAllocColor(display, connection_->colormap(), &face) ? face.pixel : WhitePixel(display, 0);
-  XkbSetDetectableAutoRepeat(display, True, nullptr);
+  background_ = greyPixel(*connection_, 0xF0F0);
   signalPipe_ = closeSignalPipe();
   fonts_.measureAt(connection_->scale());
 }
@@ -136,6 +155,7 @@ bool X11Display::close() {
   fonts_.clear();
   XFreeGC(connection_->display(), copyGc_);
   connection_->close();
+  waitForFonts();
   FcFini();  // fontconfig's own configuration and caches, for a clean end under checkers
   closed_ = true;
   return kept;
@@ -156,6 +176,7 @@ X11Display::Surface& X11Display::create(HWND hwnd, const SurfaceDescription& des
   attributes.bit_gravity = NorthWestGravity;
   attributes.event_mask = EventMask;
   attributes.colormap = connection_->colormap();
+  traceStartup("creating a window");
   auto surface = std::make_unique<Surface>();
   surface->hwnd = hwnd;
   surface->window = XCreateWindow(
@@ -193,12 +214,19 @@ void X11Display::updateIdentity(Surface& surface, const SurfaceDescription& desc
     surface.title = description.title;
     setTitle(*connection_, surface.window, description.title);
   }
-  const std::string& icon = description.icon;
-  if (!surface.identified || surface.icon != icon) {
-    surface.icon = icon;
-    setIcon(*connection_, surface.window, iconImages(icon));
+  if (!surface.identified || surface.icon != description.icon) {
+    surface.icon = description.icon;
+    surface.iconPending = true;
   }
   surface.identified = true;
+}
+
+void X11Display::sendIcons() {
+  for (auto& [hwnd, surface] : surfaces_) {
+    if (!surface->iconPending) continue;
+    setIcon(*connection_, surface->window, iconImages(surface->icon));
+    surface->iconPending = false;
+  }
 }
 
 void X11Display::show(Surface& shown, const SurfaceDescription& description) {
@@ -222,7 +250,10 @@ void X11Display::show(Surface& shown, const SurfaceDescription& description) {
   if (width != surface->width || height != surface->height) resizeBuffer(*surface, width, height);
   updateIdentity(*surface, description);
   surface->dirty = true;
-  if (!surface->viewable) XMapRaised(display, surface->window);
+  if (!surface->viewable) {
+    traceStartup("mapping");
+    XMapRaised(display, surface->window);
+  }
 }
 
 void X11Display::destroy(HWND hwnd) {
@@ -276,12 +307,33 @@ void X11Display::draw(const DrawCall& call) {
 
 void X11Display::present() {
   Display* display = connection_->display();
+  bool presented = false;
   for (auto& [hwnd, surface] : surfaces_) {
     if (!surface->dirty || surface->draw == nullptr) continue;
     XCopyArea(display, surface->buffer, surface->window, copyGc_, 0, 0,
               static_cast<unsigned>(surface->width), static_cast<unsigned>(surface->height), 0, 0);
     surface->dirty = false;
+    presented = true;
   }
+  if (presented) followFrames();
+}
+
+// What can follow a frame goes out behind it: the icons (a few hundred kilobytes of pixels
+// that a window manager shows a moment later) and, once, the keyboard's auto-repeat mode
+// (round trips to the server; no key can reach a window before its first frame).
+void X11Display::followFrames() {
+  const bool iconsPending = std::any_of(surfaces_.begin(), surfaces_.end(), [](const auto& entry) {
+    return entry.second->iconPending;
+  });
+  if (!iconsPending && keyRepeatDetected_) return;
+  XFlush(connection_->display());
+  traceStartup("frame sent");
+  if (!keyRepeatDetected_) {
+    XkbSetDetectableAutoRepeat(connection_->display(), True, nullptr);
+    keyRepeatDetected_ = true;
+  }
+  sendIcons();
+  traceStartup("icon sent");
 }
 
 void X11Display::flush() {

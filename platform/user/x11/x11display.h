@@ -63,6 +63,8 @@ class X11Display final : public DisplayBackend {
   void destroy(HWND window);
   void updateIdentity(Surface& surface, const SurfaceDescription& description);
   void present();
+  void followFrames();
+  void sendIcons();
   void syncFocus();
 
   // Turns one X event into input or acts on it; true when the layer has work to look at.
@@ -91,7 +93,8 @@ class X11Display final : public DisplayBackend {
   HWND active_ = nullptr;      // the layer's active window
   HWND focusedTop_ = nullptr;  // the top-level window the X focus was given to
   int signalPipe_ = -1;
-  int closesLeft_ = 0;   // close requests still to make after a signal
-  DWORD lastTime_ = 0;   // the server time of the latest event
-  bool closed_ = false;  // the display was let go (close)
+  int closesLeft_ = 0;              // close requests still to make after a signal
+  DWORD lastTime_ = 0;              // the server time of the latest event
+  bool closed_ = false;             // the display was let go (close)
+  bool keyRepeatDetected_ = false;  // key releases of auto-repeat are suppressed (followFrames)
 };

@@ -2,8 +2,12 @@
 
 #include "layer/codepage.h"
 #include "layer/fontdesign.h"
+#include "x11trace.h"
 
 #include <fontconfig/fontconfig.h>
+
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -16,7 +20,31 @@ FontDesign readDesign(XftFont* font) {
   return design;
 }
 
+std::thread& fontLoader() {
+  static auto* thread = new std::thread;  // joined by waitForFonts, never destroyed
+  return *thread;
+}
+
 }  // namespace
+
+void startLoadingFonts() {
+  std::thread& loader = fontLoader();
+  if (loader.joinable()) return;
+  try {
+    loader = std::thread([] {
+      FcInit();
+      XftInitFtLibrary();
+      traceStartup("fontconfig loaded (own thread)");
+    });
+  } catch (const std::system_error&) {
+    // No thread to spare: the first font request loads the fonts itself.
+  }
+}
+
+void waitForFonts() {
+  std::thread& loader = fontLoader();
+  if (loader.joinable()) loader.join();
+}
 
 struct X11Fonts::Face {
   FcPattern* pattern = nullptr;  // matched, without a size
@@ -42,6 +70,8 @@ X11Fonts::Face* X11Fonts::faceFor(const FontSpec& request) {
   auto key = std::make_tuple(request.face, request.weight, request.italic);
   auto found = faces_.find(key);
   if (found != faces_.end()) return found->second.get();
+  traceStartup("font asked for");
+  waitForFonts();
   FcPattern* pattern = fontRequestPattern(request);
   FcResult result = FcResultNoMatch;
   FcPattern* matched = XftFontMatch(display_, screen_, pattern, &result);
@@ -53,6 +83,7 @@ X11Fonts::Face* X11Fonts::faceFor(const FontSpec& request) {
     face->pattern = matched;
     if (XftFont* probe = sized(*face, 64)) face->design = readDesign(probe);
   }
+  traceStartup("font opened");
   return faces_.emplace(key, std::move(face)).first->second.get();
 }
 

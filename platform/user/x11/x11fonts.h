@@ -15,6 +15,15 @@
 #include <string_view>
 #include <tuple>
 
+// Starts reading fontconfig's configuration and font list on a thread of its own, so that
+// this, the largest part of a dialog's start, overlaps with making the X connection and the
+// program's own start. The first font request waits for it (waitForFonts); so must anything
+// that ends fontconfig. Does nothing while a start is under way; the thread only ever calls
+// fontconfig and FreeType, never Xlib.
+void startLoadingFonts();
+// Waits for what startLoadingFonts began; returns at once when nothing runs.
+void waitForFonts();
+
 class X11Fonts {
  public:
   X11Fonts(Display* display, int screen);

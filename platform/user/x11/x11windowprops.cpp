@@ -6,7 +6,9 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -26,9 +28,13 @@ constexpr long DecorMenu = 1L << 4;
 constexpr long DecorMinimize = 1L << 5;
 constexpr long DecorMaximize = 1L << 6;
 
+// 16384 values are 128 KB here and 64 KB on the wire: the largest icon (256 pixels square)
+// goes in a few pieces, and neither the program nor Xlib holds a copy of the whole group.
+constexpr std::size_t IconPieceValues = 16384;
+
 void setLongs(const X11Connection& connection, Window window, Atom property, Atom type,
-              const std::vector<long>& values) {
-  XChangeProperty(connection.display(), window, property, type, 32, PropModeReplace,
+              const std::vector<long>& values, int mode = PropModeReplace) {
+  XChangeProperty(connection.display(), window, property, type, 32, mode,
                   reinterpret_cast<const unsigned char*>(values.data()),
                   static_cast<int>(values.size()));
 }
@@ -61,14 +67,28 @@ std::string latin1FromCp1252(const std::string& text) {
   return latin1;
 }
 
-std::vector<long> netWmIcon(const std::vector<const ImagePixels*>& images) {
-  std::vector<long> value;
+void netWmIconPieces(const std::vector<const ImagePixels*>& images, std::size_t maxValues,
+                     const std::function<void(const std::vector<long>&)>& put) {
+  std::vector<long> piece;
+  piece.reserve(std::min<std::size_t>(maxValues, 4096));
+  auto add = [&](long value) {
+    piece.push_back(value);
+    if (piece.size() < maxValues) return;
+    put(piece);
+    piece.clear();
+  };
   for (const ImagePixels* image : images) {
     if (image == nullptr || image->width <= 0 || image->height <= 0) continue;
-    value.push_back(image->width);
-    value.push_back(image->height);
-    for (std::uint32_t pixel : image->argb) value.push_back(static_cast<long>(pixel));
+    add(image->width);
+    add(image->height);
+    for (std::uint32_t pixel : image->argb) add(static_cast<long>(pixel));
   }
+  if (!piece.empty()) put(piece);
+}
+
+std::vector<long> netWmIcon(const std::vector<const ImagePixels*>& images) {
+  std::vector<long> value;
+  netWmIconPieces(images, SIZE_MAX, [&value](const std::vector<long>& piece) { value = piece; });
   return value;
 }
 
@@ -108,12 +128,14 @@ void setTitle(const X11Connection& connection, Window window, const std::string&
 
 void setIcon(const X11Connection& connection, Window window,
              const std::vector<const ImagePixels*>& images) {
-  const std::vector<long> value = netWmIcon(images);
-  if (value.empty()) {
+  int mode = PropModeReplace;
+  netWmIconPieces(images, IconPieceValues, [&](const std::vector<long>& piece) {
+    setLongs(connection, window, connection.atoms().netWmIcon, XA_CARDINAL, piece, mode);
+    mode = PropModeAppend;
+  });
+  if (mode == PropModeReplace) {
     XDeleteProperty(connection.display(), window, connection.atoms().netWmIcon);
-    return;
   }
-  setLongs(connection, window, connection.atoms().netWmIcon, XA_CARDINAL, value);
 }
 
 void setPlacement(const X11Connection& connection, Window window, int x, int y, int width,
