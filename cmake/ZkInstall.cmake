@@ -108,7 +108,7 @@ set(CPACK_DEBIAN_DEV_PACKAGE_NAME libzentik-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 # What the installed CMake package and pkg-config file ask for besides the framework.
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
-    "libx11-dev, libxft-dev, libfontconfig-dev, libxrandr-dev, libxrender-dev, libwayland-dev, libxkbcommon-dev, libdecor-0-dev, pkgconf | pkg-config")
+    "libx11-dev, libxft-dev, libfontconfig-dev, libfreetype-dev, libxrandr-dev, libxrender-dev, libwayland-dev, libxkbcommon-dev, libdecor-0-dev, pkgconf | pkg-config")
 set(CPACK_DEBIAN_DEV_PACKAGE_SUGGESTS "cmake (>= 3.25), g++ (>= 4:12)")
 set(CPACK_DEBIAN_DEV_DESCRIPTION
     "Zentik framework for German dialog programs (static libraries)
