@@ -12,6 +12,7 @@
 //   load_lookups  load the file, then all lookups (the figure that counts)
 //   load          load the file only
 //   lookups       all lookups on a store loaded once beforehand
+//   lookups_one_section  as many lookups, all in one section, on a store loaded once
 #include <benchmark/benchmark.h>
 #include <ini.h>
 
@@ -82,6 +83,9 @@ struct Lookup {
   int key;
 };
 
+// Which lookups a case makes: the pairs above, or all in one section.
+enum class Spread { Pairs, OneSection };
+
 // The lookups, the same for both sides: pairs of one random section, two different keys.
 const std::vector<Lookup>& lookups() {
   static const std::vector<Lookup> list = [] {
@@ -102,6 +106,22 @@ const std::vector<Lookup>& lookups() {
   return list;
 }
 
+// The same number of lookups, all of them in one section in the middle of the file.
+const std::vector<Lookup>& lookupsInOneSection() {
+  static const std::vector<Lookup> list = [] {
+    std::vector<Lookup> made;
+    std::mt19937 random(815);
+    std::uniform_int_distribution<int> key(0, KeysPerSection - 1);
+    for (int i = 0; i < 2 * LookupPairs; ++i) made.push_back({Sections / 2, key(random)});
+    return made;
+  }();
+  return list;
+}
+
+const std::vector<Lookup>& lookups(Spread spread) {
+  return spread == Spread::Pairs ? lookups() : lookupsInOneSection();
+}
+
 // --- The store -----------------------------------------------------------------------------
 
 struct StoreLookups {
@@ -109,24 +129,27 @@ struct StoreLookups {
   std::vector<String> keys;
 };
 
-const StoreLookups& storeLookups() {
-  static const StoreLookups made = [] {
-    StoreLookups l;
-    for (const Lookup& x : lookups()) {
-      l.sections.emplace_back(sectionName(x.section).c_str());
-      l.keys.emplace_back(keyName(x.key).c_str());
-    }
-    return l;
-  }();
-  return made;
+StoreLookups makeStoreLookups(Spread spread) {
+  StoreLookups l;
+  for (const Lookup& x : lookups(spread)) {
+    l.sections.emplace_back(sectionName(x.section).c_str());
+    l.keys.emplace_back(keyName(x.key).c_str());
+  }
+  return l;
+}
+
+const StoreLookups& storeLookups(Spread spread = Spread::Pairs) {
+  static const StoreLookups pairs = makeStoreLookups(Spread::Pairs);
+  static const StoreLookups oneSection = makeStoreLookups(Spread::OneSection);
+  return spread == Spread::Pairs ? pairs : oneSection;
 }
 
 void storeLoad(CCfgDba& store) {
   if (!store.load(benchFile().windows)) std::abort();
 }
 
-std::size_t storeLookupAll(CCfgDba& store) {
-  const StoreLookups& l = storeLookups();
+std::size_t storeLookupAll(CCfgDba& store, Spread spread = Spread::Pairs) {
+  const StoreLookups& l = storeLookups(spread);
   std::size_t found = 0;
   for (std::size_t i = 0; i < l.sections.size(); ++i) {
     const String value = store.getValue(l.sections[i], l.keys[i]);
@@ -169,20 +192,23 @@ struct IniLookups {
   std::vector<std::string> keys;
 };
 
-const IniLookups& iniLookups() {
-  static const IniLookups made = [] {
-    IniLookups l;
-    for (const Lookup& x : lookups()) {
-      l.sections.push_back(sectionName(x.section));
-      l.keys.push_back(keyName(x.key));
-    }
-    return l;
-  }();
-  return made;
+IniLookups makeIniLookups(Spread spread) {
+  IniLookups l;
+  for (const Lookup& x : lookups(spread)) {
+    l.sections.push_back(sectionName(x.section));
+    l.keys.push_back(keyName(x.key));
+  }
+  return l;
 }
 
-std::size_t iniLookupAll(const IniMap& map) {
-  const IniLookups& l = iniLookups();
+const IniLookups& iniLookups(Spread spread = Spread::Pairs) {
+  static const IniLookups pairs = makeIniLookups(Spread::Pairs);
+  static const IniLookups oneSection = makeIniLookups(Spread::OneSection);
+  return spread == Spread::Pairs ? pairs : oneSection;
+}
+
+std::size_t iniLookupAll(const IniMap& map, Spread spread = Spread::Pairs) {
+  const IniLookups& l = iniLookups(spread);
   std::size_t found = 0;
   for (std::size_t i = 0; i < l.sections.size(); ++i) {
     const auto hit = map.find(iniKey(l.sections[i].c_str(), l.keys[i].c_str()));
@@ -243,6 +269,18 @@ void lookupsInih(benchmark::State& state) {
   for (auto _ : state) checkAllFound(state, iniLookupAll(map));
 }
 
+void lookupsOneSectionStore(benchmark::State& state) {
+  CCfgDba store;
+  storeLoad(store);
+  for (auto _ : state) checkAllFound(state, storeLookupAll(store, Spread::OneSection));
+}
+
+void lookupsOneSectionInih(benchmark::State& state) {
+  IniMap map;
+  iniLoad(map);
+  for (auto _ : state) checkAllFound(state, iniLookupAll(map, Spread::OneSection));
+}
+
 }  // namespace
 
 BENCHMARK(loadLookupsStore)->Name("load_lookups/CCfgDba")->Unit(benchmark::kMillisecond);
@@ -251,13 +289,19 @@ BENCHMARK(loadStore)->Name("load/CCfgDba")->Unit(benchmark::kMillisecond);
 BENCHMARK(loadInih)->Name("load/inih")->Unit(benchmark::kMillisecond);
 BENCHMARK(lookupsStore)->Name("lookups/CCfgDba")->Unit(benchmark::kMillisecond);
 BENCHMARK(lookupsInih)->Name("lookups/inih")->Unit(benchmark::kMillisecond);
+BENCHMARK(lookupsOneSectionStore)
+    ->Name("lookups_one_section/CCfgDba")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(lookupsOneSectionInih)->Name("lookups_one_section/inih")->Unit(benchmark::kMillisecond);
 
 // The file and the lookups are made before any benchmark runs, so that no measurement (and
 // no instruction count under callgrind) includes them.
 int main(int argc, char** argv) {
   benchFile();
-  storeLookups();
-  iniLookups();
+  for (const Spread spread : {Spread::Pairs, Spread::OneSection}) {
+    storeLookups(spread);
+    iniLookups(spread);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

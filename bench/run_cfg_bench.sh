@@ -28,11 +28,11 @@ awk -F, '
   }
   END {
     printf "\nmedian CPU time, ms (9 repetitions)\n"
-    printf "  %-14s %10s %10s %8s\n", "case", "CCfgDba", "inih", "ratio"
+    printf "  %-20s %10s %10s %8s\n", "case", "CCfgDba", "inih", "ratio"
     for (i = 1; i <= n; ++i) {
       c = cases[i]
       if ((c, "CCfgDba") in t && (c, "inih") in t)
-        printf "  %-14s %10.1f %10.1f %8.2f\n", c, t[c, "CCfgDba"], t[c, "inih"], t[c, "CCfgDba"] / t[c, "inih"]
+        printf "  %-20s %10.1f %10.1f %8.2f\n", c, t[c, "CCfgDba"], t[c, "inih"], t[c, "CCfgDba"] / t[c, "inih"]
     }
   }' "$out/run.csv"
 
@@ -50,11 +50,13 @@ instructions() {
 }
 
 printf "\ninstructions of one iteration (callgrind), millions\n"
-printf "  %-14s %10s %10s %8s\n" case CCfgDba inih ratio
-for pair in load_lookups:loadLookups load:load; do
+printf "  %-20s %10s %10s %8s\n" case CCfgDba inih ratio
+# The lookups cases load their store (or map) inside the function, before their loop: their
+# counts include one load, and for the store the building of its index on the first lookup.
+for pair in load_lookups:loadLookups load:load lookups:lookups lookups_one_section:lookupsOneSection; do
   name=${pair%%:*} fn=${pair##*:}
   a=$(instructions "$name/CCfgDba" "${fn}Store")
   b=$(instructions "$name/inih" "${fn}Inih")
   awk -v c="$name" -v a="$a" -v b="$b" \
-    'BEGIN { printf "  %-14s %10.1f %10.1f %8.2f\n", c, a / 1e6, b / 1e6, a / b }'
+    'BEGIN { printf "  %-20s %10.1f %10.1f %8.2f\n", c, a / 1e6, b / 1e6, a / b }'
 done

@@ -38,7 +38,9 @@ awk -F, '
     for (i = 1; i <= n; ++i) {
       c = cases[i]
       show(c, "String", "std_string")
+      show(c, "String_cache_empty", "std_string")
       show(c, "String_cache_full", "std_string")
+      show(c, "String_cache_large", "std_string")
       show(c, "table", "icu_utf16")
       show(c, "table", "icu_utf8")
       show(c, "table", "strcmp")
@@ -70,7 +72,9 @@ report() {
   printf "  %-28s %14s\n" "$name" "$(per_iteration "$name" "$small" "$large")"
 }
 report temp40/String 20000 120000
+report temp40/String_cache_empty 20000 120000
 report temp40/String_cache_full 20000 120000
+report temp40/String_cache_large 20000 120000
 report temp40/std_string 20000 120000
 report append1M/String 1 3
 report append1M/std_string 1 3

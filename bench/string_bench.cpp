@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "libsys/csyschar.h"
+#include "libsys/csysmem.h"
 #include "libsys/csysstr.h"
 #include "libsys/csysstrcache.h"
 #include "win32/crt.h"
@@ -64,27 +65,58 @@ void fillCacheWithSmallBlocks() {
   for (int i = 0; i < StringBufferCacheSlots; ++i) small.emplace_back("x");
 }
 
+// Leaves 30 cached blocks of 4,096 bytes: every request fits the first of them, which is
+// cut to size and comes back as a block of that size into slot 0. From then on the cache is
+// in the warm state with 29 more slots taken.
+void fillCacheWithLargeBlocks() {
+  releaseStringBufferCache();
+  for (int i = 0; i < StringBufferCacheSlots; ++i) {
+    giveBackStringBuffer(static_cast<char*>(sysAlloc(4096)), 4096);
+  }
+}
+
 // --- 40-character temporary ------------------------------------------------------------------
 
-void Temp40String(benchmark::State& state) {
-  releaseStringBufferCache();
+void temp40Loop(benchmark::State& state) {
   const char* text = opaque(Text40);
   for (auto _ : state) {
     String s(text);
     benchmark::DoNotOptimize(s.c_str());
+    benchmark::ClobberMemory();
+  }
+  releaseStringBufferCache();
+}
+
+// The cache starts empty: after the first iteration the block waits in slot 0.
+void Temp40String(benchmark::State& state) {
+  releaseStringBufferCache();
+  temp40Loop(state);
+}
+
+// Every iteration finds the cache empty: the block parked by the destructor is taken back
+// out and freed, as the std::string side frees its block, so the String side pays the heap
+// for both directions and the cache on top.
+void Temp40StringCacheEmpty(benchmark::State& state) {
+  releaseStringBufferCache();
+  const char* text = opaque(Text40);
+  for (auto _ : state) {
+    {
+      String s(text);
+      benchmark::DoNotOptimize(s.c_str());
+    }
+    releaseStringBufferCache();
     benchmark::ClobberMemory();
   }
 }
 
 void Temp40StringCacheFull(benchmark::State& state) {
   fillCacheWithSmallBlocks();
-  const char* text = opaque(Text40);
-  for (auto _ : state) {
-    String s(text);
-    benchmark::DoNotOptimize(s.c_str());
-    benchmark::ClobberMemory();
-  }
-  releaseStringBufferCache();
+  temp40Loop(state);
+}
+
+void Temp40StringCacheLarge(benchmark::State& state) {
+  fillCacheWithLargeBlocks();
+  temp40Loop(state);
 }
 
 void Temp40StdString(benchmark::State& state) {
@@ -397,7 +429,9 @@ void GermanCompare(benchmark::State& state) {
 
 constexpr Case Cases[] = {
     {"temp40/String", Temp40String},
+    {"temp40/String_cache_empty", Temp40StringCacheEmpty},
     {"temp40/String_cache_full", Temp40StringCacheFull},
+    {"temp40/String_cache_large", Temp40StringCacheLarge},
     {"temp40/std_string", Temp40StdString},
     {"append1M/String", Append1MString},
     {"append1M/std_string", Append1MStdString},

@@ -186,6 +186,12 @@ void checkCollation(const std::string& a, const std::string& b, std::uint32_t ma
       check(ab >= -1 && ab <= 1 && ab == -ba);
       check(collateCompare(a.c_str(), a.c_str(), ignoreCase, m) == 0);
     }
+    // Strings know their lengths and compare runs a word at a time: the same order as the
+    // texts over the first one's length, then the shorter first.
+    const auto length = static_cast<std::uint32_t>(a.size());
+    int order = collateCompare(a.c_str(), b.c_str(), ignoreCase, length);
+    if (order == 0) order = a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+    check(String(a.c_str()).compare(String(b.c_str()), ignoreCase) == order);
   }
 }
 

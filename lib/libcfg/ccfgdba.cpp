@@ -124,13 +124,16 @@ bool CCfgDba::save() {
   return true;
 }
 
-std::uint32_t CCfgDba::firstHeaderNamed(const String& name) {
+bool CCfgDba::indexReady() {
   // Only a store without unsaved changes keeps an index: while edits come and go a scan
   // costs no more than rebuilding it would.
-  if (!modified_) {
-    if (!sections_.isBuilt()) sections_.build(lines_);
-    return sections_.find(name);
-  }
+  if (modified_) return false;
+  if (!sections_.isBuilt()) sections_.build(lines_);
+  return true;
+}
+
+std::uint32_t CCfgDba::firstHeaderNamed(const String& name) {
+  if (indexReady()) return sections_.find(name);
   const std::uint32_t count = lines_.count();
   for (std::uint32_t i = 0; i < count; ++i) {
     const String& line = lines_.at(i);
@@ -164,6 +167,12 @@ bool CCfgDba::findSection(const String& name) {
 bool CCfgDba::findKey(const String& key) {
   if (key.isEmpty()) return false;
   // A key no line can carry finds nothing, but the cursor still goes to the section's end.
+  if (indexReady()) {
+    const std::uint32_t header = cursor_ - 1;
+    const std::uint32_t line = sections_.findEntry(header, key, lines_);
+    cursor_ = line != INONE ? line : sections_.sectionEnd(header, lines_.count());
+    return line != INONE;
+  }
   const bool possible = canBeEntryKey(key);
   const std::uint32_t count = lines_.count();
   for (; cursor_ < count; ++cursor_) {

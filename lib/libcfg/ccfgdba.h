@@ -14,7 +14,8 @@
 //
 // Every lookup starts at the section's first header line: with two sections of one name,
 // or two entries of one key in a section, the first is read, replaced and deleted.
-// Repeated lookups in one section of a store without unsaved changes do not scan the file.
+// Lookups in a store without unsaved changes go through an index of sections and keys
+// instead of scanning the file.
 #pragma once
 
 #include <cstdint>
@@ -101,8 +102,13 @@ class CCfgDba : public ISysCfgSettings {
   // Puts the cursor on the line after the section's first header; false (cursor 0) when no
   // header names it.
   bool findSection(const String& name);
+  // Builds the index when it is missing; false for a store with unsaved changes, which has
+  // none and is scanned instead.
+  bool indexReady();
   std::uint32_t firstHeaderNamed(const String& name);
-  // From the cursor to the next header: puts the cursor on the first entry with the key.
+  // Right after a successful findSection, so that the cursor stands behind the header: puts
+  // the cursor on the first entry of the section with the key, or on the line that ends the
+  // section.
   bool findKey(const String& key);
 
   String file_;

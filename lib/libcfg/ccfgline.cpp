@@ -128,8 +128,10 @@ bool rangeMatches(const String& line, CCfgRange range, const String& name) {
 }
 
 bool canBeEntryKey(const String& key) {
-  return !key.isEmpty() && !key.find("#") && !key.find("=") && key.firstChar() != Blank &&
-         key[key.length() - 1] != Blank;
+  const std::uint32_t length = key.length();
+  const char* text = key.c_str();
+  return length != 0 && text[0] != Blank && text[length - 1] != Blank &&
+         std::memchr(text, '#', length) == nullptr && std::memchr(text, '=', length) == nullptr;
 }
 
 bool entryKeyMatches(const String& line, const String& key) {

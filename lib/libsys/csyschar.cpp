@@ -1,6 +1,9 @@
 #include "libsys/csyschar.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 #include "win32/crt.h"
 
@@ -192,6 +195,29 @@ struct SpecialPairOutcome {
   unsigned char stepB;
 };
 
+// "s" against sharp s (the other character of a pair whose c1 is not "s"): a following
+// character below "s" decides at once; "ss" against sharp s goes on behind the second "s"
+// unless the character after it decides.
+SpecialPairOutcome settleSharpS(unsigned char c1, const unsigned char* pa,
+                                const unsigned char* pb, UmlautTieBreak pair) {
+  const unsigned char na = toLower(pa[1]);
+  const unsigned char nb = toLower(pb[1]);
+  if (c1 == 's') {
+    if (na < 's') return {-1, pair, 0, 0};
+    if (na == 's') {
+      if (static_cast<signed char>(pa[2]) <= static_cast<int>(nb)) return {-1, pair, 0, 0};
+      return {0, pair, 1, 0};
+    }
+  } else {
+    if (nb < 's') return {1, pair, 0, 0};
+    if (nb == 's') {
+      if (static_cast<signed char>(pb[2]) <= static_cast<int>(na)) return {1, pair, 0, 0};
+      return {0, pair, 0, 1};
+    }
+  }
+  return {0, pair, 0, 0};
+}
+
 // Handles two different characters c1 and c2 of equal weight of which at least one is an
 // umlaut or sharp s (lowered when case is ignored); pa and pb point at them.
 //
@@ -204,29 +230,11 @@ struct SpecialPairOutcome {
 // is checked last, so nothing else happens to such a pair before the look-ahead.
 //
 // Identical pairs never come here, so an identical umlaut or sharp s further on cannot
-// erase a difference met before it.
-SpecialPairOutcome settleSpecialPair(unsigned char c1, unsigned char c2, const unsigned char* pa,
-                                     const unsigned char* pb) {
+// erase a difference met before it. Inline up to the rare "s" against sharp s.
+inline SpecialPairOutcome settleSpecialPair(unsigned char c1, unsigned char c2,
+                                            const unsigned char* pa, const unsigned char* pb) {
   const UmlautTieBreak pair{toLower(c1), toLower(c2)};
-  // "s" against sharp s: a following character below "s" decides at once; "ss" against
-  // sharp s goes on behind the second "s" unless the character after it decides.
-  if (c1 == 's' || c2 == 's') {
-    const unsigned char na = toLower(pa[1]);
-    const unsigned char nb = toLower(pb[1]);
-    if (c1 == 's') {
-      if (na < 's') return {-1, pair, 0, 0};
-      if (na == 's') {
-        if (static_cast<signed char>(pa[2]) <= static_cast<int>(nb)) return {-1, pair, 0, 0};
-        return {0, pair, 1, 0};
-      }
-    } else {
-      if (nb < 's') return {1, pair, 0, 0};
-      if (nb == 's') {
-        if (static_cast<signed char>(pb[2]) <= static_cast<int>(na)) return {1, pair, 0, 0};
-        return {0, pair, 0, 1};
-      }
-    }
-  }
+  if (c1 == 's' || c2 == 's') return settleSharpS(c1, pa, pb, pair);
   return {0, pair, 0, 0};
 }
 
@@ -245,14 +253,95 @@ inline std::size_t identicalRun(const unsigned char* a, const unsigned char* b, 
   return limit;
 }
 
+std::uint64_t loadWord(const unsigned char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// The position, in memory order, of the first byte that is not 0 in the non-zero word x.
+std::size_t firstSetByte(std::uint64_t x) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::size_t>(std::countr_zero(x)) / 8;
+  } else {
+    return static_cast<std::size_t>(std::countl_zero(x)) / 8;
+  }
+}
+
+// The bytes of x from the k-th in memory order on, moved to where the first ones were.
+std::uint64_t dropFirstBytes(std::uint64_t x, std::size_t k) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return x >> (8 * k);
+  } else {
+    return x << (8 * k);
+  }
+}
+
+// How many of the first n bytes a and b have in common, where both hold at least n bytes
+// without a 0 and behind bytes of their texts stand before them: compared 8 bytes at a
+// time, the last word overlapping the one before it (or, for fewer than 8 bytes, the bytes
+// before a and b) so that nothing outside the texts is read.
+inline std::size_t identicalRunCounted(const unsigned char* a, const unsigned char* b,
+                                       std::size_t n, std::size_t behind = 0) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const std::uint64_t diff = loadWord(a + i) ^ loadWord(b + i);
+    if (diff != 0) return i + firstSetByte(diff);
+  }
+  if (i == n) return n;
+  if (n >= 8) {
+    const std::uint64_t diff = loadWord(a + n - 8) ^ loadWord(b + n - 8);
+    return diff != 0 ? n - 8 + firstSetByte(diff) : n;
+  }
+  if (n + behind >= 8) {
+    const std::uint64_t diff = dropFirstBytes(loadWord(a + n - 8) ^ loadWord(b + n - 8), 8 - n);
+    return diff != 0 ? firstSetByte(diff) : n;
+  }
+  for (; i < n; ++i) {
+    if (a[i] != b[i]) return i;
+  }
+  return n;
+}
+
+// Where the texts begin and end, when their lengths are known: the runs of identical bytes
+// are then found a word at a time. Without them (nullptr) a run is found byte by byte.
+struct TextBounds {
+  const unsigned char* startA = nullptr;
+  const unsigned char* startB = nullptr;
+  const unsigned char* endA = nullptr;
+  const unsigned char* endB = nullptr;
+};
+
+std::size_t bytesBefore(const unsigned char* p, const unsigned char* end) {
+  return p < end ? static_cast<std::size_t>(end - p) : 0;
+}
+
+// identicalRun over at most limit positions. With known ends the run cannot go past the
+// shorter text: there one text has its terminator and the other a character or its own
+// terminator, which ends a run anyway.
+template <bool Counted>
+inline std::size_t sameBytes(const unsigned char* a, const unsigned char* b, std::size_t limit,
+                             TextBounds bounds) {
+  if constexpr (Counted) {
+    if (*a != *b) return 0;  // where the comparison goes on behind a differing pair
+    const std::size_t shorter =
+        std::min(bytesBefore(a, bounds.endA), bytesBefore(b, bounds.endB));
+    const auto behind = static_cast<std::size_t>(std::min(a - bounds.startA, b - bounds.startB));
+    return identicalRunCounted(a, b, std::min(limit, shorter), behind);
+  } else {
+    return identicalRun(a, b, limit);
+  }
+}
+
 // The comparison for one mode and case option. Identical bytes weigh the same and, as
 // they are no differing pair, touch neither the tie-break nor the "ss" rule: they are
 // passed over as a run, and only the positions they take count.
-template <bool German, bool IgnoreCase>
-int compareTexts(const unsigned char* pa, const unsigned char* pb, std::uint32_t maxCount) {
+template <bool German, bool IgnoreCase, bool Counted>
+int compareTexts(const unsigned char* pa, const unsigned char* pb, std::uint32_t maxCount,
+                 TextBounds bounds = {}) {
   UmlautTieBreak tie;
   for (std::uint32_t left = maxCount;;) {
-    const std::size_t same = identicalRun(pa, pb, left);
+    const std::size_t same = sameBytes<Counted>(pa, pb, left, bounds);
     pa += same;
     pb += same;
     left -= static_cast<std::uint32_t>(same);
@@ -293,15 +382,64 @@ bool collationIsGerman() {
 
 void forgetCollationModeForTest() { collationMode = CollationMode::Undecided; }
 
-int collateCompareFull(const char* a, const char* b, bool ignoreCase, std::uint32_t maxCount) {
+namespace {
+
+template <bool Counted>
+int compareInMode(const char* a, const char* b, bool ignoreCase, std::uint32_t maxCount,
+                  TextBounds bounds) {
   const bool german = collationIsGerman();
   if (maxCount == 0) return 0;
   auto pa = reinterpret_cast<const unsigned char*>(a);
   auto pb = reinterpret_cast<const unsigned char*>(b);
   if (german) {
-    return ignoreCase ? compareTexts<true, true>(pa, pb, maxCount)
-                      : compareTexts<true, false>(pa, pb, maxCount);
+    return ignoreCase ? compareTexts<true, true, Counted>(pa, pb, maxCount, bounds)
+                      : compareTexts<true, false, Counted>(pa, pb, maxCount, bounds);
   }
-  return ignoreCase ? compareTexts<false, true>(pa, pb, maxCount)
-                    : compareTexts<false, false>(pa, pb, maxCount);
+  return ignoreCase ? compareTexts<false, true, Counted>(pa, pb, maxCount, bounds)
+                    : compareTexts<false, false, Counted>(pa, pb, maxCount, bounds);
+}
+
+}  // namespace
+
+int collateCompareFull(const char* a, const char* b, bool ignoreCase, std::uint32_t maxCount) {
+  return compareInMode<false>(a, b, ignoreCase, maxCount, {});
+}
+
+int collateCompareLengthsFull(const char* a, std::uint32_t lengthA, const char* b,
+                              std::uint32_t lengthB, bool ignoreCase) {
+  const bool german = collationIsGerman();  // the first comparison decides the mode
+  const auto pa = reinterpret_cast<const unsigned char*>(a);
+  const auto pb = reinterpret_cast<const unsigned char*>(b);
+  // Identical bytes decide nothing and leave nothing behind: the comparison proper starts
+  // at the first difference, and texts identical over the shorter one's length are ordered
+  // by their lengths alone.
+  const std::uint32_t shorter = std::min(lengthA, lengthB);
+  const auto same = static_cast<std::uint32_t>(identicalRunCounted(pa, pb, shorter));
+  int order = 0;
+  if (same < shorter) {
+    if (german && !ignoreCase) {
+      // Two characters of different weight decide at once, as the first step of the
+      // comparison below would; the texts' ends and the tie-break do not matter then.
+      const unsigned char c1 = pa[same];
+      const unsigned char c2 = pb[same];
+      const unsigned w1 = germanCollationWeights[c1];
+      const unsigned w2 = germanCollationWeights[c2];
+      if (w1 != w2) return w1 < w2 ? -1 : 1;
+      // A pair of equal weight (no "s" against sharp s, which looks ahead) with nothing but
+      // identical bytes behind it up to the shorter text's end: texts of unequal length are
+      // ordered by length, others by the pair when it has an umlaut or sharp s, as the
+      // comparison below would find.
+      const std::uint32_t next = same + 1;
+      if (c1 != 's' && c2 != 's' &&
+          identicalRunCounted(pa + next, pb + next, shorter - next, next) == shorter - next) {
+        if (lengthA != lengthB) return lengthA < lengthB ? -1 : 1;
+        if ((isGermanSpecial[c1] | isGermanSpecial[c2]) == 0) return 0;
+        return UmlautTieBreak{toLower(c1), toLower(c2)}.order();
+      }
+    }
+    const TextBounds bounds{pa, pb, pa + lengthA, pb + lengthB};
+    order = compareInMode<true>(a + same, b + same, ignoreCase, lengthA - same, bounds);
+  }
+  if (order != 0) return order;
+  return lengthA < lengthB ? -1 : (lengthA > lengthB ? 1 : 0);
 }

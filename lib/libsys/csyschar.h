@@ -77,6 +77,23 @@ inline int collateCompare(const char* a, const char* b, bool ignoreCase, std::ui
   return collateCompareFull(a, b, ignoreCase, maxCount);
 }
 
+int collateCompareLengthsFull(const char* a, std::uint32_t lengthA, const char* b,
+                              std::uint32_t lengthB, bool ignoreCase);
+
+// The order of two texts of known lengths that hold no 0 byte before their ends: what
+// collateCompare over the first text's length answers, and when that is 0 the shorter text
+// first. The same answer as collateCompare gives, found faster: runs of identical bytes are
+// passed over a word at a time, which only known lengths allow.
+inline int collateCompareLengths(const char* a, std::uint32_t lengthA, const char* b,
+                                 std::uint32_t lengthB, bool ignoreCase) {
+  if (collationMode == CollationMode::German && !ignoreCase && lengthA != 0) {
+    const unsigned w1 = germanCollationWeights[static_cast<unsigned char>(*a)];
+    const unsigned w2 = germanCollationWeights[static_cast<unsigned char>(*b)];
+    if (w1 != w2) return w1 < w2 ? -1 : 1;
+  }
+  return collateCompareLengthsFull(a, lengthA, b, lengthB, ignoreCase);
+}
+
 // For tests only: forgets the decision, so that the next comparison decides again from
 // the collation locale name then in force.
 void forgetCollationModeForTest();

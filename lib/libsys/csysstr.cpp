@@ -41,25 +41,12 @@ void String::becomeEmptyUnowned() {
   cap_ = 0;
 }
 
-bool String::takeBuffer(std::uint64_t size, int line) {
-  char* p = nullptr;
-  if (size <= UINT32_MAX) {
-    p = takeStringBuffer(static_cast<std::uint32_t>(size));
-  } else {
-    fatalStop("no memory for alloc request of size:");
-  }
-  if (p == nullptr) {
-    assertFailed("p!=NULL", SourceFile, line);
-    becomeEmptyUnowned();
-    return false;
-  }
-  buf_ = p;
-  cap_ = static_cast<std::uint32_t>(size);
-  return true;
-}
-
-void String::releaseBuffer() {
-  if (cap_ != 0) giveBackStringBuffer(buf_, cap_);
+bool String::noBufferTaken(std::uint64_t size, int line) {
+  // A size beyond 32 bits never reached the cache; a request that did has had its fatal stop.
+  if (size > UINT32_MAX) fatalStop("no memory for alloc request of size:");
+  assertFailed("p!=NULL", SourceFile, line);
+  becomeEmptyUnowned();
+  return false;
 }
 
 bool String::resizeBuffer(std::uint64_t newCapacity) {
@@ -89,22 +76,9 @@ bool String::owns(const char* p) const {
   return at >= start && at <= start + len_;
 }
 
-void String::initFrom(const char* chars, std::uint32_t count, std::uint64_t capacity, int line) {
-  len_ = 0;
-  if (!takeBuffer(capacity, line)) return;
-  if (count != 0) std::memcpy(buf_, chars, count);
-  buf_[count] = '\0';
-  len_ = count;
-}
-
 // --- Construction --------------------------------------------------------------------------
 
 String::String() { initFrom(nullptr, 0, SpareRoom, 286); }
-
-String::String(const char* text) {
-  const std::uint32_t n = textLength(text);
-  initFrom(text, n, std::uint64_t{n} + SpareRoom, 296);
-}
 
 String::String(const char* text, std::uint32_t extraRoom) {
   const std::uint32_t n = textLength(text);
@@ -129,8 +103,6 @@ String::String(char ch, std::uint32_t count, std::uint32_t extraRoom) {
 String::String(String&& other) noexcept : buf_(other.buf_), len_(other.len_), cap_(other.cap_) {
   other.becomeEmptyUnowned();
 }
-
-String::~String() { releaseBuffer(); }
 
 // --- Assignment and appending --------------------------------------------------------------
 
@@ -260,11 +232,6 @@ namespace {
 int orderByLength(std::uint32_t a, std::uint32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 }  // namespace
-
-int String::compare(const String& other, bool ignoreCase) const {
-  const int order = collateCompare(buf_, other.buf_, ignoreCase, len_);
-  return order != 0 ? order : orderByLength(len_, other.len_);
-}
 
 int String::compare(const char* text) const {
   text = orEmpty(text);

@@ -21,6 +21,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "libsys/csyschar.h"
+#include "libsys/csysstrcache.h"
+
 // The base library's "no index": not found, not set, no width.
 constexpr std::uint32_t INONE = 0xFFFFFFFF;
 
@@ -62,7 +65,10 @@ class String {
   // "", capacity 16.
   String();
   // A copy of text (nullptr gives ""), capacity length + 16.
-  String(const char* text);
+  String(const char* text) {
+    const std::uint32_t n = text != nullptr ? static_cast<std::uint32_t>(std::strlen(text)) : 0;
+    initFrom(text, n, std::uint64_t{n} + SpareRoom, 296);
+  }
   // Capacity other.length() + 16, whatever other's capacity.
   String(const String& other);
   // The range's characters, capacity count + 16.
@@ -74,7 +80,10 @@ class String {
   // Takes over other's buffer and capacity; other is left empty and usable.
   String(String&& other) noexcept;
   // Gives the buffer back to the buffer cache.
-  virtual ~String();
+  virtual ~String() { releaseBuffer(); }
+
+  // Spare room every new buffer gets beyond its text.
+  static constexpr std::uint32_t SpareRoom = 16;
 
   static String fromInt(std::int32_t value);   // decimal, "-" for negatives, "0" for zero
   static String fromHex(std::uint32_t value);  // upper-case hex digits, no prefix, "0" for zero
@@ -127,7 +136,9 @@ class String {
   bool equalsIgnoreCase(const String& other) const;
   // Collating order: -1, 0 or 1. Equal collation over this String's length puts the
   // shorter String first.
-  int compare(const String& other, bool ignoreCase = false) const;
+  int compare(const String& other, bool ignoreCase = false) const {
+    return collateCompareLengths(buf_, len_, other.buf_, other.len_, ignoreCase);
+  }
   int compare(const char* text) const;  // case-sensitive; nullptr is ""
   bool startsWith(const String& prefix, bool ignoreCase = false) const;
 
@@ -205,10 +216,25 @@ class String {
   void becomeEmptyUnowned();
   // Takes a block of size bytes from the cache; when none can be had (only possible while
   // break-pending is set) reports "p!=NULL" with line, becomes empty and unowned and
-  // answers false.
-  bool takeBuffer(std::uint64_t size, int line);
-  void releaseBuffer();
-  void initFrom(const char* chars, std::uint32_t count, std::uint64_t capacity, int line);
+  // answers false. Inline, as are the two below, because every temporary goes through them.
+  bool takeBuffer(std::uint64_t size, int line) {
+    char* p = size <= UINT32_MAX ? takeStringBuffer(static_cast<std::uint32_t>(size)) : nullptr;
+    if (p == nullptr) [[unlikely]] return noBufferTaken(size, line);
+    buf_ = p;
+    cap_ = static_cast<std::uint32_t>(size);
+    return true;
+  }
+  // What takeBuffer does when it gets no block.
+  bool noBufferTaken(std::uint64_t size, int line);
+  void releaseBuffer() {
+    if (cap_ != 0) giveBackStringBuffer(buf_, cap_);
+  }
+  void initFrom(const char* chars, std::uint32_t count, std::uint64_t capacity, int line) {
+    if (!takeBuffer(capacity, line)) return;  // then empty and unowned
+    if (count != 0) std::memcpy(buf_, chars, count);
+    buf_[count] = '\0';
+    len_ = count;
+  }
   // Grows the block in place; false (String unchanged) when there is no memory.
   bool growBy(std::uint32_t extra);
   bool resizeBuffer(std::uint64_t newCapacity);

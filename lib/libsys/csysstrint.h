@@ -4,13 +4,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "libsys/csysstr.h"
+
 namespace csysstr {
 
 // The file name compiled into the String assertions.
 inline constexpr const char* SourceFile = "lib\\libsys\\csysstr";
 
 // Spare room every new String buffer gets beyond its text.
-inline constexpr std::uint32_t SpareRoom = 16;
+inline constexpr std::uint32_t SpareRoom = String::SpareRoom;
 
 inline std::uint32_t textLength(const char* text) {
   return text != nullptr ? static_cast<std::uint32_t>(std::strlen(text)) : 0;

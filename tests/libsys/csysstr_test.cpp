@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <utility>
 
@@ -329,6 +330,104 @@ TEST_F(StringOrder, CompareAndStartsWith) {
     EXPECT_EQ(a.startsWith(String(c.b), c.ignoreCase), c.aStartsWithB) << c.a << " / " << c.b;
   }
   EXPECT_EQ(String("a").compare(static_cast<const char*>(nullptr)), 1);
+}
+
+namespace {
+
+// The order of two texts by the comparison of zero-terminated texts: collateCompare over the
+// first text's length, then the shorter first. String::compare must answer the same.
+int textOrder(const std::string& a, const std::string& b, bool ignoreCase) {
+  const int order =
+      collateCompare(a.c_str(), b.c_str(), ignoreCase, static_cast<std::uint32_t>(a.size()));
+  if (order != 0) return order;
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+}  // namespace
+
+// Runs of identical bytes are passed over a word (8 bytes) at a time; the first difference
+// may stand anywhere in a word, in the last word (which overlaps the one before), or behind
+// umlauts and sharp s that both texts share.
+TEST_F(StringOrder, LongTextsAreOrderedByTheirFirstDifferenceInAnyWord) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool ignoreCase;
+    int order;
+  };
+  const Case cases[] = {
+      {"Stra\xDF" "enb\xE4" "ckerei", "Stra\xDF" "enb\xE4" "ckerei", false, 0},
+      {"Gr\xFC\xDF" "e aus K\xF6ln", "Gr\xFC\xDF" "a aus K\xF6ln", false, 1},  // byte 4
+      {"abcdefgX", "abcdefgY", false, -1},                 // the last byte of the only word
+      {"abcdefg\xE4hnlich", "abcdefgahnlich", false, 1},   // umlaut pair at byte 7, then equal
+      {"abcdefgh\xC4", "abcdefgh\xE4", false, 1},          // byte 8: A umlaut after a umlaut
+      {"Stra\xDF" "enb\xE4" "cker", "Stra\xDF" "enb\xC4" "cker", false, -1},  // byte 8, case
+      {"Stra\xDF" "enb\xE4" "ckerein", "Stra\xDF" "enb\xE4" "ckereis", false, -1},  // byte 15
+      {"Stra\xDF" "enb\xE4" "ckereien", "Stra\xDF" "enb\xE4" "ckereiem", false, 1},  // byte 16: last word
+      {"Stra\xDF" "enb\xE4" "ckerei M\xFC" "ller", "Stra\xDF" "enb\xE4" "ckerei Muller", false, 1},
+      {"M\xE4" "dchenstra\xDF" "e in K\xF6ln", "Madchenstra\xDF" "e in K\xF6ln", false, 1},
+      {"M\xE4" "dchenstra\xDF" "e in K\xF6ln", "Madchenstra\xDF" "e in K\xF6lx", false, -1},
+      {"Stra\xDF" "enb\xE4" "ckerei", "Stra\xDF" "enb\xE4" "ckereien", false, -1},  // a prefix
+      {"Gro\xDF" "handelskaufmann Stra\xDF" "e", "Gro\xDF" "handelskaufmann Strasse", false, 1},
+      {"Gro\xDF" "handelskaufmann Stra\xDF" "e", "Gro\xDF" "handelskaufmann Strassf", false, -1},
+      {"STRA\xDF" "ENB\xC4" "CKEREI", "stra\xDF" "enb\xE4" "ckerei", true, 0},
+      {"STRA\xDF" "ENB\xC4" "CKEREI M\xDC" "LLER", "stra\xDF" "enb\xE4" "ckerei muller", true, 1},
+      {"0123456789abcdef0123456789abcdeX", "0123456789abcdef0123456789abcdeY", false, -1},
+  };
+  for (const Case& c : cases) {
+    const String a(c.a);
+    const String b(c.b);
+    EXPECT_EQ(a.compare(b, c.ignoreCase), c.order) << c.a << " / " << c.b;
+    EXPECT_EQ(b.compare(a, c.ignoreCase), -c.order) << c.b << " / " << c.a;
+    EXPECT_EQ(textOrder(c.a, c.b, c.ignoreCase), c.order) << c.a << " / " << c.b;
+  }
+}
+
+// Long generated texts that share a prefix of any length and then differ in what the order
+// cares about, in both modes and both case options.
+TEST_F(StringOrder, AgreesWithTheTextComparisonOnLongGeneratedTexts) {
+  static constexpr char alphabet[] =
+      "aaAeoOuUsssSrtzZ\xE4\xC4\xF6\xD6\xFC\xDC\xDF\xDF\xE0\xC0\x9A\xE9\xFF\x80 -0";
+  std::mt19937 random(20261213);
+  const auto letters = [&](std::size_t count) {
+    std::string t;
+    for (std::size_t i = 0; i < count; ++i) t += alphabet[random() % (sizeof(alphabet) - 1)];
+    return t;
+  };
+  const auto swapped = [](char c) {
+    static constexpr char pairs[][2] = {{'\xE4', 'a'}, {'\xC4', 'A'}, {'\xF6', 'o'},
+                                        {'\xDC', 'U'}, {'\xDF', 's'}, {'s', 'S'}};
+    for (const auto& p : pairs) {
+      if (c == p[0]) return p[1];
+      if (c == p[1]) return p[0];
+    }
+    return 'e';
+  };
+  for (const char* locale : {"German", "C"}) {
+    useCollation(locale);
+    int differences = 0;
+    for (int i = 0; i < 20000; ++i) {
+      const std::string shared = letters(random() % 40);
+      std::string a = shared + letters(random() % 12);
+      std::string b = a;
+      for (int edits = 1 + static_cast<int>(random() % 2); edits > 0; --edits) {
+        const std::size_t at = random() % (b.size() + 1);
+        if (at == b.size() || random() % 4 == 0) {
+          b.resize(at);
+          b += letters(random() % 4);
+        } else {
+          b[at] = swapped(b[at]);
+        }
+      }
+      for (bool ignoreCase : {false, true}) {
+        const int got = String(a.c_str()).compare(String(b.c_str()), ignoreCase);
+        if (got != textOrder(a, b, ignoreCase) && ++differences <= 10) {
+          ADD_FAILURE() << locale << ": \"" << a << "\" / \"" << b << "\" ignoreCase " << ignoreCase;
+        }
+      }
+    }
+    EXPECT_EQ(differences, 0) << locale;
+  }
 }
 
 TEST(SubStringRange, ValidatedAgainstItsOwner) {

@@ -88,6 +88,18 @@ TEST_F(StringCache, ReleasedBufferIsReusedBySameSizedString) {
   EXPECT_EQ(usedSlots(), 0);
 }
 
+TEST_F(StringCache, WithoutHooksABlockOfTheSizeAskedForLeavesTheCacheAsItIs) {
+  char* parked = static_cast<char*>(sysAlloc(56));
+  giveBackStringBuffer(static_cast<char*>(sysAlloc(40)), 40);  // slot 0: too small
+  giveBackStringBuffer(parked, 56);                           // slot 1
+  char* taken = takeStringBuffer(56);
+  EXPECT_EQ(taken, parked);
+  EXPECT_EQ(stringBufferCacheSlot(1).block, nullptr);
+  EXPECT_EQ(stringBufferCacheSlot(0).capacity, 40u);
+  giveBackStringBuffer(taken, 56);
+  EXPECT_EQ(stringBufferCacheSlot(1).block, parked) << "the first free slot again";
+}
+
 TEST_F(StringCache, FirstSlotThatFitsIsTakenAndCutToSize) {
   {
     const String small("abcd");                   // 20 bytes, slot 0 when released
