@@ -1,7 +1,7 @@
 #include "layer/displaybackend.h"
+#include "layer/displaymodule.h"
 #include "layer/windowmsgbox.h"
 #include "win32/zentik.h"
-#include "x11/x11connect.h"
 
 #include <cstdlib>
 #include <string>
@@ -19,7 +19,7 @@ Connection& connection() {
 }
 
 // The clipboard's text outlives the program, as on Windows.
-void closeAtExit() { closeX11Display(); }
+void closeAtExit() { closeDisplayModule(); }
 
 }  // namespace
 
@@ -29,7 +29,7 @@ BOOL ConnectDisplay() {
   static bool connected = false;
   if (connected) return TRUE;
   std::string problem;
-  if (connectX11Display(problem)) {
+  if (connectDisplayModule(problem)) {
     connected = true;
     connection().problem.clear();
     useWindowMessageBoxes();

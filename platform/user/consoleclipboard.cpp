@@ -1,8 +1,8 @@
+#include "layer/displaymodule.h"
 #include "win32/clipboard.h"
 #include "win32/console.h"
 #include "win32/zentik.h"
 #include "win32/globalmem.h"
-#include "x11/x11connect.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,7 +10,7 @@
 
 // A program without windows reaches the display's clipboard the way a windowed one does:
 // the display backend is connected, the text goes through the clipboard calls, and the
-// display is closed again, which hands the text on. No second road to the X clipboard.
+// display is closed again, which hands the text on. No second road to the display's clipboard.
 
 namespace {
 
@@ -44,15 +44,15 @@ bool setClipboardText(const std::string& text) {
 // The text stays pasteable once the display is closed; the program ends right after, so
 // the hand-over happens here, where its failure can still be told.
 bool copyText(const std::string& text, std::string& why) {
-  if (!connectX11Display(why)) return false;
+  if (!connectDisplayModule(why)) return false;
   if (!setClipboardText(text)) {
-    closeX11Display();
+    closeDisplayModule();
     why =
         "Die Zwischenablage l\xE4sst sich nicht \xFC"
         "bernehmen.";
     return false;
   }
-  if (!closeX11Display()) {
+  if (!closeDisplayModule()) {
     why = "Die Zwischenablage bleibt nach dem Programmende nicht erhalten.";
     return false;
   }

@@ -11,18 +11,12 @@ X11Display*& connected() {
 
 }  // namespace
 
-bool connectX11Display(std::string& problem) {
-  if (connected() != nullptr) return true;
+DisplayBackend* connectX11Display(std::string& problem) {
+  if (connected() != nullptr) return connected();
   std::unique_ptr<X11Connection> connection = X11Connection::open(problem);
-  if (connection == nullptr) return false;
-  auto* backend = new X11Display(std::move(connection));
-  if (!installDisplayBackend(backend)) {
-    delete backend;
-    problem = "Die Anzeige war schon vergeben.";
-    return false;
-  }
-  connected() = backend;
-  return true;
+  if (connection == nullptr) return nullptr;
+  connected() = new X11Display(std::move(connection));
+  return connected();
 }
 
 bool closeX11Display() { return connected() == nullptr || connected()->close(); }
