@@ -21,7 +21,7 @@ extern char** environ;
 namespace {
 
 constexpr int WarmUpRuns = 20;
-constexpr double WallGoal = 1.5;  // at most this many times the peer's wall time
+constexpr double WallGoal = 1.0;  // at most this many times the peer's wall time
 constexpr double MemoryGoalMb = 4.0;
 
 struct Program {

@@ -20,12 +20,6 @@ include(CMakePackageConfigHelpers)
 
 set(zk_framework_libraries libwin libcfg libsys platform)
 set(zk_framework_includedir ${CMAKE_INSTALL_INCLUDEDIR}/zentik)
-# The libraries are for one architecture: on a multiarch system (Debian) they go to its
-# folder, lib/<triplet>, which compilers, CMake and pkg-config search under every prefix.
-set(zk_framework_libdir ${CMAKE_INSTALL_LIBDIR})
-if(CMAKE_LIBRARY_ARCHITECTURE AND NOT CMAKE_INSTALL_LIBDIR MATCHES "${CMAKE_LIBRARY_ARCHITECTURE}")
-  set(zk_framework_libdir ${CMAKE_INSTALL_LIBDIR}/${CMAKE_LIBRARY_ARCHITECTURE})
-endif()
 set(zk_framework_cmakedir ${zk_framework_libdir}/cmake/Zentik)
 set(zk_framework_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/libzentik-dev)
 

@@ -106,18 +106,20 @@ set(CPACK_COMPONENTS_ALL runtime dev)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${zk_package})
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libzentik-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-# What the installed CMake package and pkg-config file ask for besides the framework.
+# What the installed CMake package and pkg-config file ask for besides the framework. The
+# programs built on it load the display module of the package zkgetmachid at run time.
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
-    "libx11-dev, libxft-dev, libfontconfig-dev, libfreetype-dev, libxrandr-dev, libxrender-dev, libwayland-dev, libxkbcommon-dev, libdecor-0-dev, pkgconf | pkg-config")
+    "zkgetmachid (= ${PROJECT_VERSION}), pkgconf | pkg-config")
 set(CPACK_DEBIAN_DEV_PACKAGE_SUGGESTS "cmake (>= 3.25), g++ (>= 4:12)")
 set(CPACK_DEBIAN_DEV_DESCRIPTION
     "Zentik framework for German dialog programs (static libraries)
 The framework of ZKGetMachId, for programs of one's own: the base library
 (strings, containers, files, messages), the settings store, the window
 framework (application object, dialogs, their elements, status bar,
-clipboard) and the platform layer that runs them on X11 and Wayland.
-Headers, static libraries, a CMake package (find_package(Zentik)), a
-pkg-config file, a guide and an example program.")
+clipboard) and the platform layer that runs them on X11 and Wayland
+(through the display modules of the package zkgetmachid). Headers,
+static libraries, a CMake package (find_package(Zentik)), a pkg-config
+file, a guide and an example program.")
 # Installed through DESTDIR, so that the rules with an absolute destination (the registry
 # files) land in the package root too; the package is for /usr whatever the build's prefix.
 set(CPACK_SET_DESTDIR ON)

@@ -4,20 +4,27 @@ target_compile_options(zk_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
   -Wno-missing-field-initializers)
 if(ZK_WERROR)
+  # g++ 12 at -O3 has two known false alarms inside the standard library: std::string's
+  # own copies "overlap" when a literal is prepended to a temporary ("#" + std::to_string(n)),
+  # and a vector in a table of cases "may be used uninitialized". The code appends instead,
+  # and the one table keeps a pragma at its test; they are errors like every other warning.
   target_compile_options(zk_options INTERFACE -Werror)
-  # g++ 12 at -O3 (the optimised presets) gives two known false alarms inside the standard
-  # library: std::string's own copies "overlap" when a literal is prepended to a temporary
-  # ("#" + std::to_string(n)), and a vector in a table of cases "may be used uninitialized".
-  # They stay warnings there, so an optimised build still builds.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(zk_options INTERFACE -Wno-error=restrict
-                                                -Wno-error=maybe-uninitialized)
-  endif()
 endif()
 if(ZK_SANITIZE)
   target_compile_options(zk_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(zk_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# zk_runtime: how the shipped programs and the display modules link the C++ run time. They
+# carry it inside (libstdc++ and libgcc statically, unused libraries dropped): a process
+# start then maps and relocates no libstdc++, libm or libgcc_s, which cost a command-line
+# run more than its own work (bench/README.md). Not with the sanitizers, whose run time
+# replaces the allocation operators, nor for the fuzz targets.
+add_library(zk_runtime INTERFACE)
+if(NOT ZK_SANITIZE AND NOT ZK_FUZZ)
+  target_link_options(zk_runtime INTERFACE -static-libstdc++ -static-libgcc
+                                           LINKER:-O1 LINKER:--as-needed)
 endif()
 
 # zkversion.h: the project's one version number, which the programs print (link
@@ -67,3 +74,13 @@ if(ZK_FUZZ)
     -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
   target_link_options(zk_options INTERFACE -fsanitize=address,undefined)
 endif()
+
+# Where the libraries are installed: they are for one architecture, so on a multiarch system
+# (Debian) they go to its folder, lib/<triplet>, which compilers, CMake and pkg-config search
+# under every prefix. The display modules go to its subfolder zentik (see platform/).
+include(GNUInstallDirs)
+set(zk_framework_libdir ${CMAKE_INSTALL_LIBDIR})
+if(CMAKE_LIBRARY_ARCHITECTURE AND NOT CMAKE_INSTALL_LIBDIR MATCHES "${CMAKE_LIBRARY_ARCHITECTURE}")
+  set(zk_framework_libdir ${CMAKE_INSTALL_LIBDIR}/${CMAKE_LIBRARY_ARCHITECTURE})
+endif()
+set(zk_display_module_dir ${zk_framework_libdir}/zentik)

@@ -39,9 +39,9 @@ bool exportWanted() {
   return !(off != nullptr && std::string_view(off) == "1") && busReachable();
 }
 
-// The module beside the program (a build tree), else in the library directory beside the
-// program's directory (an installed tree, whatever its prefix), else where it was meant to
-// be installed.
+// The module beside the program, else in the module folder beside the program's folder
+// (where the display modules lie, in the build tree and in an installed tree alike, whatever
+// its prefix), else where it was meant to be installed.
 void* openModule() {
   const std::filesystem::path program = programFile();
   std::vector<std::filesystem::path> places;

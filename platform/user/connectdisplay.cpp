@@ -1,10 +1,9 @@
 #include "layer/accessibleexport.h"
 #include "layer/displaybackend.h"
 #include "layer/displayconnect.h"
+#include "layer/displaymodule.h"
 #include "layer/windowmsgbox.h"
-#include "wayland/waylandconnect.h"
 #include "win32/zentik.h"
-#include "x11/x11connect.h"
 
 #include <cstdlib>
 #include <string>
@@ -35,24 +34,20 @@ void closeAtExit() { closeChosenDisplay(); }
 bool connectChosenDisplay(std::string& problem) {
   const char* forced = std::getenv("ZENTIK_DISPLAY");
   const std::string_view choice = forced != nullptr ? forced : "";
-  if (choice == "wayland") return connectWaylandDisplay(problem);
-  if (choice == "x11") return connectX11Display(problem);
+  if (choice == "wayland" || choice == "x11") return connectDisplayModule(choice, problem);
   if (!choice.empty()) {
     problem = "ZENTIK_DISPLAY kennt nur \"wayland\" und \"x11\".";
     return false;
   }
   std::string waylandProblem;
-  if (named("WAYLAND_DISPLAY") && connectWaylandDisplay(waylandProblem)) return true;
-  if (connectX11Display(problem)) return true;
+  if (named("WAYLAND_DISPLAY") && connectDisplayModule("wayland", waylandProblem)) return true;
+  if (connectDisplayModule("x11", problem)) return true;
   // Without an X display the compositor's answer says more than the missing DISPLAY.
   if (named("WAYLAND_DISPLAY") && !named("DISPLAY")) problem = waylandProblem;
   return false;
 }
 
-bool closeChosenDisplay() {
-  const bool waylandKept = closeWaylandDisplay();
-  return closeX11Display() && waylandKept;
-}
+bool closeChosenDisplay() { return closeDisplayModule(); }
 
 void noteMissingDisplay() { connection().missed = true; }
 

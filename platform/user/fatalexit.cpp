@@ -1,9 +1,9 @@
 #include "win32/fatalexit.h"
 
+#include "layer/displaymodule.h"
 #include "layer/msgboxbackend.h"
 #include "win32/console.h"
 #include "win32/msgbox.h"
-#include "x11/x11connect.h"
 
 #include <unistd.h>
 
@@ -36,6 +36,6 @@ void FatalAppExitA(UINT /*action*/, LPCSTR text) {
               MB_OK | MB_ICONERROR | MB_TASKMODAL);
   // No exit handler runs after this, so the text the program copied is handed on here,
   // as at a normal end: it stays pasteable after a fatal error too.
-  closeX11Display();
+  closeDisplayModule();
   _exit(FATAL_APP_EXIT_STATUS);
 }

@@ -33,8 +33,11 @@ std::string upperAscii(std::string_view name) {
 }
 
 std::string keyOf(LPCSTR name) {
-  if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name));
-  return upperAscii(name);
+  if (!IS_INTRESOURCE(name)) return upperAscii(name);
+  // Appended, not prepended to a temporary: g++ 12 at -O3 takes the insertion at the front
+  // for an overlapping copy (-Wrestrict), which it is not.
+  std::string key = "#";
+  return key.append(std::to_string(reinterpret_cast<ULONG_PTR>(name)));
 }
 
 using Resources = std::map<std::string, Resource>;

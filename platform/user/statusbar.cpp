@@ -217,7 +217,10 @@ void notifyParent(HWND window, UINT code, LPARAM lParam) {
 
 std::string partLine(const std::string& name, const RECT& rect, const Part& part) {
   std::string line = name + " " + std::to_string(rect.left) + ".." + std::to_string(rect.right);
-  line += part.ownerDraw ? " ownerdraw" : " " + quotedForDump(part.text);
+  // Appended piece by piece: g++ 12 at -O3 takes " " + temporary for an overlapping copy
+  // (-Wrestrict), which it is not.
+  line += part.ownerDraw ? " ownerdraw" : " ";
+  if (!part.ownerDraw) line += quotedForDump(part.text);
   if (!part.tip.empty()) line += " tip " + quotedForDump(part.tip);
   return line;
 }

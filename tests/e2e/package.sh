@@ -83,7 +83,8 @@ in_contents() {  # in_contents LIST PATH...: every path is in the package's list
   shift
   for path; do grep -qx "$path" "$list" || { echo "  missing $path"; return 1; }; done
 }
-check "licence, metainfo and completions where Debian expects them" in_contents "$work/contents" \
+check "licence, metainfo, completions and the display module where they belong" \
+  in_contents "$work/contents" "$libdir/zentik/zentik-display-x11.so" \
   /usr/share/doc/zkgetmachid/copyright \
   /usr/share/metainfo/invalid.zentik.zkgetmachid.metainfo.xml \
   /usr/share/bash-completion/completions/zkmachid /usr/share/bash-completion/completions/zkcfg
@@ -157,6 +158,9 @@ assert text.endswith("\nMaschinenkennung: " + (d["id"] or "(leer)") + "\n"), d["
 ' "$work/json" "$work/explain"
 }
 check "... with the adapters and the ID of --explain" json_matches_explain
+DISPLAY=:nowhere timeout 20 "$prefix/bin/zkmachid" --copy </dev/null >"$work/out" 2>"$work/err"
+check "the installed zkmachid --copy loads the installed display module" \
+  grep -qF 'Keine Verbindung zum Bildschirm ":nowhere"' "$work/err" || cat "$work/err"
 if [[ " ${programs[*]} " == *" ZKGetMachId "* ]]; then
   XDG_RUNTIME_DIR=$work timeout 20 "$prefix/bin/ZKGetMachId" >"$work/out" 2>"$work/err"
   status=$?

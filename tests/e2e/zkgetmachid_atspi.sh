@@ -18,7 +18,7 @@ done
 [[ -x $launcher ]] || { echo "skipped: $launcher (at-spi2-core) is not installed"; exit 77; }
 "$python" -c 'import pyatspi' 2>/dev/null ||
   { echo "skipped: pyatspi for $python (python3-pyatspi) is not installed"; exit 77; }
-[[ -e $(dirname "$program")/zentik-atspi.so ]] ||
+[[ -n $(find "$(dirname "$program")/.." -name zentik-atspi.so -print -quit) ]] ||
   { echo "skipped: the program was built without its AT-SPI module"; exit 77; }
 
 if [[ -z ${ZK_ATSPI_INSIDE:-} ]]; then
@@ -94,6 +94,9 @@ quiet_run() {
 }
 mkdir "$work/bare"
 cp "$program" "$work/bare/"
+# The display modules go along (they are found beside the program); the accessibility module
+# stays behind.
+find "$(dirname "$program")/.." -name 'zentik-display-*.so' -exec cp {} "$work/bare/" \;
 check "without its module the program runs as before, silently" quiet_run "$work/bare/$(basename "$program")"
 check "with an accessibility bus that cannot be reached too" \
   quiet_run "$program" AT_SPI_BUS_ADDRESS=unix:path="$work/no-bus"

@@ -263,9 +263,12 @@ TEST_F(CfgStoreTest, TheRememberedSectionNeverOutlivesTheLines) {
 
 TEST_F(CfgStoreTest, LookupsAfterASaveSeeTheNewLines) {
   std::string content;
+  // Appended piece by piece: g++ 12 at -O3 takes "k" + temporary for an overlapping copy.
   for (int s = 0; s < 50; ++s) {
-    content += "[S" + std::to_string(s) + "]\n";
-    for (int k = 0; k < 5; ++k) content += "k" + std::to_string(k) + "=" + std::to_string(s) + "\n";
+    content.append("[S").append(std::to_string(s)).append("]\n");
+    for (int k = 0; k < 5; ++k) {
+      content.append("k").append(std::to_string(k)).append("=").append(std::to_string(s)) += '\n';
+    }
   }
   CCfgDba store;
   loadText(store, content);

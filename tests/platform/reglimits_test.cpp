@@ -102,7 +102,7 @@ TEST(RegistryLimits, LeavesOutKeysTooDeepAndReadsTheRestOfTheFile) {
     if (c.doubledSeparators) {
       for (std::size_t at = path.find('\\'); at != std::string::npos;
            at = path.find('\\', at + 2)) {
-        path.insert(at, "\\");
+        path.insert(at, 1, '\\');  // a character, not a text: no false -Wrestrict of g++ 12
       }
     }
     store.user.write("deep.reg", Header + Zentik + "\"FontSize\"=dword:00000012\r\n" +
@@ -126,8 +126,12 @@ std::string fileOfSize(const std::string& head, const std::string& tail, std::si
   std::string file = head;
   std::size_t gap = size - head.size() - tail.size();
   file.reserve(size);
-  for (; gap > 1026; gap -= 1024) file += ";" + std::string(1022, '-') + "\n";
-  file += ";" + std::string(gap - 2, '-') + "\n";
+  // Appended in place: g++ 12 at -O3 takes ";" + temporary for an overlapping copy.
+  const auto comment = [&file](std::size_t dashes) {
+    file.append(1, ';').append(dashes, '-') += '\n';
+  };
+  for (; gap > 1026; gap -= 1024) comment(1022);
+  comment(gap - 2);
   return file + tail;
 }
 

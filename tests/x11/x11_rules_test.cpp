@@ -183,6 +183,10 @@ TEST(X11Images, TheSmallestDrawingAtLeastAsLargeIsTaken) {
 
 // Smaller sizes average the area each pixel covers; larger ones interpolate; colours are
 // weighed by alpha.
+// g++ 12 at -O3 takes the vectors of the table of cases for "maybe uninitialized" where
+// it destroys them (its cleanup path for an initializer that throws); every one is made.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 TEST(X11Images, ResamplingFiltersInsteadOfRepeatingPixels) {
   using Pixels = std::vector<std::uint32_t>;
   constexpr std::uint32_t Black = 0xFF000000;
@@ -212,6 +216,7 @@ TEST(X11Images, ResamplingFiltersInsteadOfRepeatingPixels) {
     }
   }
 }
+#pragma GCC diagnostic pop
 
 TEST(X11Images, SystemIconsHaveShapes) {
   for (const char* name : {"IDI_INFORMATION", "IDI_ERROR", "IDI_QUESTION", "IDI_WARNING"}) {

@@ -21,6 +21,10 @@ class WaitSource {
   virtual bool dispatch(const pollfd* ready, std::size_t count) = 0;
 };
 
+// The sources served now, in the order they were added (a display module reaches the
+// layer's list through its host).
+std::vector<WaitSource*>& waitSourceList();
+
 // The source is served by every later wait until it is removed; the caller keeps it alive.
 void addWaitSource(WaitSource* source);
 void removeWaitSource(WaitSource* source);

@@ -11,18 +11,12 @@ WaylandDisplay*& connected() {
 
 }  // namespace
 
-bool connectWaylandDisplay(std::string& problem) {
-  if (connected() != nullptr) return true;
+DisplayBackend* connectWaylandDisplay(std::string& problem) {
+  if (connected() != nullptr) return connected();
   std::unique_ptr<WaylandConnection> connection = WaylandConnection::open(problem);
-  if (connection == nullptr) return false;
-  auto* backend = new WaylandDisplay(std::move(connection));
-  if (!installDisplayBackend(backend)) {
-    delete backend;
-    problem = "Die Anzeige war schon vergeben.";
-    return false;
-  }
-  connected() = backend;
-  return true;
+  if (connection == nullptr) return nullptr;
+  connected() = new WaylandDisplay(std::move(connection));
+  return connected();
 }
 
 bool closeWaylandDisplay() { return connected() == nullptr || connected()->close(); }

@@ -1,6 +1,7 @@
 #include "waylanddisplay.h"
 
 #include "x11/x11signals.h"
+#include "layer/displaymodule.h"
 #include "layer/gdiobjects.h"
 #include "layer/headlessfonts.h"
 #include "layer/waitsources.h"
@@ -293,7 +294,7 @@ InputPoll WaylandDisplay::nextInput(InputEvent& event) {
     }
     if (repaintAll_) {
       repaintAll_ = false;
-      InvalidateRect(nullptr, nullptr, TRUE);
+      repaintEveryWindow();
       return InputPoll::Progress;
     }
     if (closesLeft_ > 0) {

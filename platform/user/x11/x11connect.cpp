@@ -15,8 +15,8 @@ X11Display*& connected() {
 
 }  // namespace
 
-bool connectX11Display(std::string& problem) {
-  if (connected() != nullptr) return true;
+DisplayBackend* connectX11Display(std::string& problem) {
+  if (connected() != nullptr) return connected();
   traceStartup("connecting");
   // Fontconfig reads its configuration while the connection is made and the program starts.
   if (const char* name = std::getenv("DISPLAY"); name != nullptr && *name != '\0') {
@@ -25,17 +25,11 @@ bool connectX11Display(std::string& problem) {
   std::unique_ptr<X11Connection> connection = X11Connection::open(problem);
   if (connection == nullptr) {
     waitForFonts();  // nothing goes on loading behind a program without a display
-    return false;
+    return nullptr;
   }
-  auto* backend = new X11Display(std::move(connection));
-  if (!installDisplayBackend(backend)) {
-    delete backend;
-    problem = "Die Anzeige war schon vergeben.";
-    return false;
-  }
-  connected() = backend;
+  connected() = new X11Display(std::move(connection));
   traceStartup("connected");
-  return true;
+  return connected();
 }
 
 bool closeX11Display() { return connected() == nullptr || connected()->close(); }

@@ -33,13 +33,13 @@
 #include <string>
 #include <vector>
 
+#include "layer/displaymodule.h"
 #include "win32/clipboard.h"
 #include "win32/console.h"
 #include "win32/fatalexit.h"
 #include "win32/globalmem.h"
 #include "win32/zentik.h"
 #include "x11clipboard.h"
-#include "x11connect.h"
 
 namespace {
 
@@ -148,7 +148,7 @@ int copy(const char* file) {
 
 int fatal(const char* file) {
   std::string problem;
-  if (!connectX11Display(problem)) return 2;
+  if (!connectDisplayModule("x11", problem)) return 2;
   const std::string text = readFile(file);
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
   std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
