@@ -227,6 +227,8 @@ void X11Display::sendIcons() {
     setIcon(*connection_, surface->window, iconImages(surface->icon));
     surface->iconPending = false;
   }
+  XFlush(connection_->display());
+  traceStartup("icon sent");
 }
 
 void X11Display::show(Surface& shown, const SurfaceDescription& description) {
@@ -318,22 +320,20 @@ void X11Display::present() {
   if (presented) followFrames();
 }
 
-// What can follow a frame goes out behind it: the icons (a few hundred kilobytes of pixels
-// that a window manager shows a moment later) and, once, the keyboard's auto-repeat mode
-// (round trips to the server; no key can reach a window before its first frame).
+// What can follow the first frame goes out behind it: the keyboard's auto-repeat mode (round
+// trips to the server; no key can reach a window before its first frame). The icons wait
+// until the program is idle (see waitForEvents).
 void X11Display::followFrames() {
-  const bool iconsPending = std::any_of(surfaces_.begin(), surfaces_.end(), [](const auto& entry) {
-    return entry.second->iconPending;
-  });
-  if (!iconsPending && keyRepeatDetected_) return;
   XFlush(connection_->display());
   traceStartup("frame sent");
-  if (!keyRepeatDetected_) {
-    XkbSetDetectableAutoRepeat(connection_->display(), True, nullptr);
-    keyRepeatDetected_ = true;
-  }
-  sendIcons();
-  traceStartup("icon sent");
+  if (keyRepeatDetected_) return;
+  XkbSetDetectableAutoRepeat(connection_->display(), True, nullptr);
+  keyRepeatDetected_ = true;
+}
+
+bool X11Display::iconsPending() const {
+  return std::any_of(surfaces_.begin(), surfaces_.end(),
+                     [](const auto& entry) { return entry.second->iconPending; });
 }
 
 void X11Display::flush() {

@@ -64,6 +64,7 @@ class X11Display final : public DisplayBackend {
   void updateIdentity(Surface& surface, const SurfaceDescription& description);
   void present();
   void followFrames();
+  bool iconsPending() const;
   void sendIcons();
   void syncFocus();
 

@@ -19,6 +19,8 @@ namespace {
 // A signal closes at most this many windows in turn, so a window that refuses to close
 // cannot keep the loop closing for ever.
 constexpr int ClosesPerSignal = 8;
+// How long the program is idle before the icons of its windows are sent, in milliseconds.
+constexpr int IconIdleMs = 30;
 
 }  // namespace
 
@@ -197,11 +199,17 @@ bool X11Display::handle(XEvent& event) {
 bool X11Display::waitForEvents() {
   std::vector<pollfd> waits{{ConnectionNumber(connection_->display()), POLLIN, 0}};
   if (signalPipe_ >= 0) waits.push_back({signalPipe_, POLLIN, 0});
-  int timeout = -1;
+  // The icons (a few hundred kilobytes of pixels that a window manager shows a moment later)
+  // go out once the program has been idle for a moment, so that the frames that follow the
+  // first one at once (activation, focus) are not queued behind them.
+  const bool icons = iconsPending();
+  int timeout = icons ? IconIdleMs : -1;
   WaitRound others(waits, timeout);
-  if (poll(waits.data(), waits.size(), timeout) < 0) {
+  const int ready = poll(waits.data(), waits.size(), timeout);
+  if (ready < 0) {
     for (pollfd& wait : waits) wait.revents = 0;
   }
+  if (ready == 0 && icons) sendIcons();
   if (signalPipe_ >= 0 && (waits[1].revents & POLLIN) != 0 && takeCloseSignals(signalPipe_)) {
     closesLeft_ = ClosesPerSignal;
   }

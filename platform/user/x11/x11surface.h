@@ -23,6 +23,6 @@ struct X11Display::Surface {
   bool dirty = true;      // drawn on since it was last shown
   std::string title;
   std::string icon;
-  bool iconPending = false;  // the icon changed and is sent at the next flush
+  bool iconPending = false;  // the icon changed and is sent when the program is next idle
   bool identified = false;
 };
