@@ -2,6 +2,7 @@
 
 #include "layer/atspimodule.h"
 #include "layer/codepage.h"
+#include "layer/displaybackend.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -73,8 +74,10 @@ class LayerHost final : public AccessibleHost {
   std::vector<AccessibleId> topLevels() override { return accessibleTopLevels(); }
   std::optional<AccessibleNode> describe(const AccessibleId& id) override {
     std::optional<AccessibleNode> node = describeAccessible(id);
-    if (node) return inUtf8(std::move(*node));
-    return node;
+    if (!node) return node;
+    // Assistive tools look at the screen itself: its pixels, not the layer's.
+    node->extents = display().screenRect(node->extents);
+    return inUtf8(std::move(*node));
   }
   std::optional<AccessibleId> parent(const AccessibleId& id) override {
     return accessibleParent(id);

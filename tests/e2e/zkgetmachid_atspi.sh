@@ -12,7 +12,7 @@ zkmachid=$2
 here=$(dirname "$0")
 launcher=/usr/libexec/at-spi-bus-launcher
 python=/usr/bin/python3
-for tool in Xvfb dbus-run-session xdotool xclip xwininfo; do
+for tool in Xvfb dbus-run-session xdotool xclip xwininfo xprop; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 [[ -x $launcher ]] || { echo "skipped: $launcher (at-spi2-core) is not installed"; exit 77; }
@@ -45,6 +45,12 @@ trap cleanup EXIT
 pids+=($!)
 bus_up() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress; }
 check "the accessibility bus is up" until_ok 10 bus_up || exit 1
+
+# ZK_ATSPI_DPI: the screen's Xft.dpi (144: the dialog at 1.5 times its size), so that the
+# extents are checked in the screen's own pixels.
+if [[ -n ${ZK_ATSPI_DPI:-} ]]; then
+  xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$ZK_ATSPI_DPI"
+fi
 
 id=$("$zkmachid")
 expected=$(printf '%s\n' "$id" | od -An -tx1 | tr -d ' \n')

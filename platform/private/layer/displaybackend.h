@@ -80,6 +80,11 @@ class DisplayBackend {
   virtual void draw(const DrawCall& call) = 0;
   // The top-level window was shown, hidden, moved, retitled, activated or destroyed.
   virtual void windowChanged(HWND /*window*/, const SurfaceDescription& /*surface*/) {}
+  // Where a rectangle of the layer's screen lies in the display's own pixels, for tools that
+  // look at the screen itself (assistive tools, magnifiers). The layer's coordinates where
+  // the display has no other (the headless display; a Wayland compositor tells no client
+  // where its windows are).
+  virtual RECT screenRect(const RECT& layer) { return layer; }
   // The clipboard now holds text (code page 1252, up to its NUL) from owner. False when the
   // display did not take it (another program or the server refused): the screen's clipboard
   // then keeps what it had.

@@ -221,6 +221,14 @@ void X11Display::updateIdentity(Surface& surface, const SurfaceDescription& desc
   surface.identified = true;
 }
 
+// Windows are placed on the primary monitor at the screen's scale (see show).
+RECT X11Display::screenRect(const RECT& layer) {
+  const RECT device = connection_->deviceScale().rect(layer);
+  const LONG x = connection_->monitorX();
+  const LONG y = connection_->monitorY();
+  return RECT{device.left + x, device.top + y, device.right + x, device.bottom + y};
+}
+
 void X11Display::sendIcons() {
   for (auto& [hwnd, surface] : surfaces_) {
     if (!surface->iconPending) continue;

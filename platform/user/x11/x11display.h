@@ -40,6 +40,7 @@ class X11Display final : public DisplayBackend {
   void windowChanged(HWND window, const SurfaceDescription& description) override;
   // Takes CLIPBOARD for the text; false when the server refused or the display is closed.
   bool clipboardTaken(HWND owner, const std::string& text) override;
+  RECT screenRect(const RECT& layer) override;
 
   // Before the program ends: hands the clipboard's text on so it stays pasteable
   // (X11Clipboard::persist), then lets go of the display. Afterwards nothing is shown, no
