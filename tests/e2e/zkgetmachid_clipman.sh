@@ -59,14 +59,17 @@ xdotool key Return
 until_ok 10 no_window Zentik
 xdotool key Escape
 check "the dialog closes" until_ok 10 no_window "$title"
+# The program ends at once, well before a manager that never answers would have been given
+# up on (3 s): the keeper, not the program, waits for it. (Waiting for the end rather than
+# starting the second program the moment the window is gone keeps the check free of the
+# race with the last milliseconds of the first program's exit on a loaded machine.)
+check "the first program ends at once" until_ok 1 gone "$first"
 
-# At once, while a manager that never answers would still be waited for.
 start second
 check "started again right away, the dialog appears" has_window "$title"
 check "... and no box says the program runs already" no_window Zentik
 xdotool key Escape
 until_ok 10 gone "$second"
-check "the first program has ended" until_ok 10 gone "$first"
 
 keeper=$("$tool" ownerpid)
 check "a background process keeps the text" [ "${keeper:-0}" -gt 0 ]
