@@ -9,8 +9,10 @@ as_user() {
 }
 # (exec_as_user COMMAND...) &: the same in the background, with $! the client's own pid.
 exec_as_user() {
+  # Under the sanitizers what fontconfig keeps until the end counts as no leak.
   exec "${as[@]}" env -u DISPLAY XDG_RUNTIME_DIR="$runtime" HOME="$runtime" \
-    WAYLAND_DISPLAY="$socket" ${SWAYSOCK:+SWAYSOCK=$SWAYSOCK} "$@"
+    WAYLAND_DISPLAY="$socket" ${SWAYSOCK:+SWAYSOCK=$SWAYSOCK} \
+    LSAN_OPTIONS="suppressions=$(realpath "$(dirname "${BASH_SOURCE[0]}")")/fontconfig-leaks.supp" "$@"
 }
 
 # prepare_session: the runtime directory (mode 0700, the user's) and the user to run as.

@@ -107,7 +107,9 @@ check "the dialog appears" has_window "$title"
 check "... with the desktop entry's app id" grep -qx "$title zkgetmachid" <(window_list)
 check "... not resizable (minimum = maximum size)" grep -qE 'xdg_toplevel@[0-9]+\.set_max_size\(560, 144\)' "$err"
 check "... with the compositor's decorations" grep -qE 'set_mode\(2\)' "$err"
-check "the picture at scale 1 shows the dialog's texts" until_ok 5 shot_inked scale1
+# The first frame waits for fontconfig, which takes seconds under the sanitizers.
+check "the picture at scale 1 shows the dialog's texts" until_ok 20 shot_inked scale1 ||
+  tail -5 "$err"
 check "... on its face (#F0F0F0 most)" [ "$(dominant "$work/scale1.png")" = "#F0F0F0" ]
 check "... 560 pixels wide" [ "$(width_of "$work/scale1.png")" -eq 560 ]
 

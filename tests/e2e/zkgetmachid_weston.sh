@@ -34,9 +34,7 @@ if ! until_ok 10 test -S "$runtime/$socket"; then
   echo "skipped: weston did not start"; tail -5 "$work/weston.log"; exit 77
 fi
 
-# Under the sanitizers the frames' font caches count as no leak (libdecor-leaks.supp).
-(exec_as_user LSAN_OPTIONS="suppressions=$(realpath "$here")/libdecor-leaks.supp" \
-  WAYLAND_DEBUG=1 "$program") >"$out" 2>"$err" &
+(exec_as_user WAYLAND_DEBUG=1 "$program") >"$out" 2>"$err" &
 pid=$!
 check "the window is configured" until_ok 10 grep -qE 'xdg_surface@[0-9]+\.configure\(' "$err"
 check "... and a picture attached to it" \
