@@ -143,7 +143,8 @@ check "at scale 2 the dialog draws at buffer scale 2" \
   until_ok 5 grep -qE 'wl_surface@[0-9]+\.set_buffer_scale\(2\)' "$err"
 # The output is 640 x 360 logical pixels now: the dialog is brought back into it whole.
 as_user timeout 5 swaymsg '[app_id=zkgetmachid] move position center' >/dev/null
-check "... with its texts painted again" until_ok 5 shot_inked scale2
+# Its first frame waits for fontconfig too (seconds under the sanitizers).
+check "... with its texts painted again" until_ok 20 shot_inked scale2
 check "... its picture is 1120 device pixels wide" [ "$(width_of "$work/scale2.png")" -eq 1120 ]
 check "... the dialog's face" [ "$(dominant "$work/scale2.png")" = "#F0F0F0" ]
 key Escape
