@@ -26,6 +26,21 @@ bool readSign(const char*& p, const char* end) {
   return false;
 }
 
+// x times 10 to the power exponent (negative: divided). Powers up to 22 are exact in a
+// double; larger ones go in steps of those, stopping once x has run out of range. Written
+// out because std::pow would tie every program to the maths library for this one call.
+double timesPowerOfTen(double x, int exponent, bool negative) {
+  static constexpr double exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr int Largest = 22;
+  for (; exponent > Largest && x != 0.0 && !std::isinf(x); exponent -= Largest) {
+    x = negative ? x / exact[Largest] : x * exact[Largest];
+  }
+  if (exponent > Largest) return x;
+  return negative ? x / exact[exponent] : x * exact[exponent];
+}
+
 // The number in [p, end), read as far as it goes.
 double parseDouble(const char* p, const char* end) {
   p = skipWhiteSpace(p, end);
@@ -48,7 +63,7 @@ double parseDouble(const char* p, const char* end) {
     for (; digitAt(p, end); ++p) {
       if (exponent < ExponentLimit) exponent = exponent * 10 + (*p - '0');
     }
-    if (x != 0.0) x *= std::pow(10.0, negativeExponent ? -exponent : exponent);
+    if (x != 0.0) x = timesPowerOfTen(x, exponent, negativeExponent);
   }
   return negative ? -x : x;
 }

@@ -3,22 +3,16 @@
 #include "layer/atspimodule.h"
 #include "layer/codepage.h"
 #include "layer/displaybackend.h"
+#include "layer/modulefolders.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
-#include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace {
-
-std::string programFile() {
-  char path[PATH_MAX] = {};
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
-}
 
 bool isSet(const char* name) {
   const char* value = std::getenv(name);
@@ -30,9 +24,8 @@ bool isSet(const char* name) {
 bool busReachable() {
   if (isSet("AT_SPI_BUS_ADDRESS") || isSet("DBUS_SESSION_BUS_ADDRESS")) return true;
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::error_code error;
   return runtime != nullptr && *runtime != '\0' &&
-         std::filesystem::exists(std::filesystem::path(runtime) / "bus", error);
+         access((std::string(runtime) + "/bus").c_str(), F_OK) == 0;
 }
 
 bool exportWanted() {
@@ -40,23 +33,10 @@ bool exportWanted() {
   return !(off != nullptr && std::string_view(off) == "1") && busReachable();
 }
 
-// The module beside the program, else in the module folder beside the program's folder
-// (where the display modules lie, in the build tree and in an installed tree alike, whatever
-// its prefix), else where it was meant to be installed.
+// The module lies with the display modules (layer/modulefolders.h).
 void* openModule() {
-  const std::filesystem::path program = programFile();
-  std::vector<std::filesystem::path> places;
-  if (!program.empty()) {
-    places.push_back(program.parent_path() / AccessibleModuleFile);
-    places.push_back(program.parent_path().parent_path() / ZK_MODULE_SUBDIR / AccessibleModuleFile);
-  }
-  places.push_back(std::filesystem::path(ZK_MODULE_DIR) / AccessibleModuleFile);
-  for (const std::filesystem::path& place : places) {
-    std::error_code error;
-    if (!std::filesystem::exists(place, error)) continue;
-    if (void* module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
-  }
-  return nullptr;
+  const std::string path = findModule(AccessibleModuleFile);
+  return path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
 AccessibleNode inUtf8(AccessibleNode node) {
@@ -68,8 +48,9 @@ AccessibleNode inUtf8(AccessibleNode node) {
 class LayerHost final : public AccessibleHost {
  public:
   std::string applicationName() override {
-    const std::string program = std::filesystem::path(programFile()).filename().string();
-    return program.empty() ? "zentik" : program;
+    const std::string program = programFile();
+    const std::string name = program.substr(program.rfind('/') + 1);
+    return name.empty() ? "zentik" : name;
   }
   std::vector<AccessibleId> topLevels() override { return accessibleTopLevels(); }
   std::optional<AccessibleNode> describe(const AccessibleId& id) override {

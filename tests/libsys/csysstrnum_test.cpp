@@ -86,6 +86,8 @@ TEST(StringNumber, TextToDouble) {
       {"  -1.5e2x", -150.0}, {"", 0.0},          {"abc", 0.0},      {"1e3", 1000.0},
       {"+.5", 0.5},          {"1E-2", 0.01},     {"\t\xA0" "7", 7.0}, {"0e999999999999", 0.0},
       {"-", 0.0},            {"12.", 12.0},      {"3.25e+1", 32.5},
+      // Exponents beyond the exactly representable powers of ten.
+      {"2.5e40", 2.5e40},    {"1e-30", 1e-30},   {"-4e300", -4e300}, {"1e-999", 0.0},
   };
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(textToDouble(c.text), c.value) << c.text;

@@ -4,9 +4,7 @@
 // zentik-display-NAME.so; the layer tries the backends in a fixed order and takes the first
 // that connects. Not for lib/ or app/.
 //
-// A module is found beside the program, then in the library folder relative to the
-// program (<bindir>/../<libdir>/zentik, the same in the build tree and an installed tree),
-// then in the installed library folder. Its one entry, DisplayModuleEntry, gets what it
+// A module is found where layer/modulefolders.h says. Its one entry, DisplayModuleEntry, gets what it
 // needs of the layer's state through DisplayHost, so that the layer's tables exist once.
 #pragma once
 

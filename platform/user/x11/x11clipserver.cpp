@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,17 +60,25 @@ constexpr char ProcessName[] = "zk-clipboard";
 // Where the kernel keeps the process's argument strings (what /proc/PID/cmdline and ps
 // show): fields 48 and 49 of /proc/self/stat, counted after the name in parentheses.
 bool argumentArea(char*& start, std::size_t& size) {
-  std::ifstream stat("/proc/self/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return false;
-  const std::size_t nameEnd = line.rfind(')');
-  if (nameEnd == std::string::npos) return false;
-  std::istringstream fields(line.substr(nameEnd + 1));
-  std::vector<unsigned long> numbers;  // field 3, the state, is a letter: it reads as 0
-  std::string field;
-  while (fields >> field) numbers.push_back(std::strtoul(field.c_str(), nullptr, 10));
-  constexpr std::size_t ArgStart = 48 - 3;
-  if (numbers.size() <= ArgStart + 1 || numbers[ArgStart + 1] <= numbers[ArgStart]) return false;
+  char line[1024];
+  const int file = open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
+  if (file < 0) return false;
+  const ssize_t length = read(file, line, sizeof line - 1);
+  close(file);
+  if (length <= 0) return false;
+  line[length] = '\0';
+  const char* fields = std::strrchr(line, ')');
+  if (fields == nullptr) return false;
+  // Field 3, the state, is a letter: it reads as 0.
+  constexpr int ArgStart = 48;
+  unsigned long numbers[ArgStart + 2] = {};
+  int last = 2;  // the last field read
+  for (const char* at = fields + 1; at != nullptr && last <= ArgStart; at = std::strchr(at, ' ')) {
+    while (*at == ' ') ++at;
+    if (*at == '\0') break;
+    numbers[++last] = std::strtoul(at, nullptr, 10);
+  }
+  if (last <= ArgStart || numbers[ArgStart + 1] <= numbers[ArgStart]) return false;
   start = reinterpret_cast<char*>(numbers[ArgStart]);
   size = numbers[ArgStart + 1] - numbers[ArgStart];
   return true;
