@@ -53,9 +53,9 @@ struct EnterAtStart {
 
 }  // namespace
 
-// A bitmap is made at once (the status bar draws its bitmaps in the first frame); an icon
-// group only when a display first asks for it, so that its large images are not converted
-// on the way to the first frame.
+// A bitmap is made at once (the status bar draws its bitmaps in the first frame), its larger
+// drawings and an icon group only when a display first asks for them, so that no large
+// image is converted on the way to the first frame.
 void enterProgramImages() {
   std::size_t groupStart = 0;
   for (std::size_t i = 0; i < std::size(embeddedImages); ++i) {
@@ -67,8 +67,9 @@ void enterProgramImages() {
     const std::size_t end = i + 1;
     if (image.kind == Kind::Bitmap) {
       // The bitmap's own depth is that of its first drawing.
-      addBitmapResource(image.name, pixelsOf(start, end),
-                        embeddedImages[start].samplesPerPixel * 8);
+      addBitmapResource(image.name, pixelsOf(embeddedImages[start]),
+                        embeddedImages[start].samplesPerPixel * 8,
+                        [start, end] { return pixelsOf(start + 1, end); });
     } else {
       addDeferredIconResource(image.name, [start, end] { return pixelsOf(start, end); });
     }

@@ -21,8 +21,8 @@ std::vector<const ImagePixels*> iconImages(const std::string& name) {
   return loader()->iconImages(name);
 }
 
-std::vector<const ImagePixels*> bitmapImages(const std::string& name) {
-  return loader()->bitmapImages(name);
+const ImagePixels* bitmapDrawing(const std::string& name, int width) {
+  return loader()->bitmapDrawing(name, width);
 }
 
 const ImagePixels* bitmapPixels(const std::string& name) { return loader()->bitmapPixels(name); }

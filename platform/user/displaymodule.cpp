@@ -19,7 +19,7 @@ const DisplayHost& host() {
   static const DisplayHost layer = [] {
     DisplayHost tables;
     tables.iconImages = iconImages;
-    tables.bitmapImages = bitmapImages;
+    tables.bitmapDrawing = bitmapDrawing;
     tables.bitmapPixels = bitmapPixels;
     tables.guiFont = guiFont;
     tables.fontSpec = fontSpec;

@@ -18,6 +18,7 @@ struct Resource {
   std::string name;
   BitmapImage bitmap;
   std::vector<ImagePixels> largerBitmaps;  // the bitmap drawn larger, smallest first
+  std::function<std::vector<ImagePixels>()> makeLargerBitmaps;  // until they are first asked for
   std::vector<ImagePixels> iconImages;     // smallest first
   bool icon = false;
   void* shared = nullptr;  // the one handle of an icon or cursor, made on first load
@@ -56,9 +57,9 @@ ResourceTable& table() {
     // are entered by a static initialiser that may run before they are initialised.
     constexpr WORD StandardId = 32512;
     made->systemIcons.emplace(keyOf(MAKEINTRESOURCEA(StandardId)),
-                              Resource{"IDI_APPLICATION", {}, {}, {}, true, nullptr, {}});
+                              Resource{"IDI_APPLICATION", {}, {}, {}, {}, true, nullptr, {}});
     made->systemCursors.emplace(keyOf(MAKEINTRESOURCEA(StandardId)),
-                                Resource{"IDC_ARROW", {}, {}, {}, true, nullptr, {}});
+                                Resource{"IDC_ARROW", {}, {}, {}, {}, true, nullptr, {}});
     return made;
   }();
   return *resources;
@@ -118,6 +119,27 @@ Resource* programResource(const std::string& name, bool icon) {
   return &found->second;
 }
 
+void madeOpaque(ImagePixels& image) {
+  for (std::uint32_t& pixel : image.argb) pixel |= 0xFF000000;
+}
+
+// The larger drawings of a bitmap, made on the first call: those well formed and larger
+// than the bitmap both ways, smallest first, opaque where the bitmap is.
+const std::vector<ImagePixels>& largerBitmapsOf(Resource& resource) {
+  if (resource.makeLargerBitmaps) {
+    std::vector<ImagePixels> larger = std::exchange(resource.makeLargerBitmaps, nullptr)();
+    const ImagePixels& bitmap = *resource.bitmap.pixels;
+    std::erase_if(larger, [&bitmap](const ImagePixels& drawing) {
+      return !wellFormed(drawing) || drawing.width <= bitmap.width ||
+             drawing.height <= bitmap.height;
+    });
+    if (resource.bitmap.bitsPerPixel == 24) std::for_each(larger.begin(), larger.end(), madeOpaque);
+    std::stable_sort(larger.begin(), larger.end(), bySize);
+    resource.largerBitmaps = std::move(larger);
+  }
+  return resource.largerBitmaps;
+}
+
 }  // namespace
 
 void addBitmapResource(const std::string& name, ImagePixels pixels, int bitsPerPixel) {
@@ -128,35 +150,34 @@ void addBitmapResource(const std::string& name, ImagePixels pixels, int bitsPerP
 
 void addBitmapResource(const std::string& name, std::vector<ImagePixels> drawings,
                        int bitsPerPixel) {
-  if (drawings.empty() || !wellFormed(drawings.front())) return;
-  if (bitsPerPixel == 24) {
-    for (ImagePixels& drawing : drawings) {
-      for (std::uint32_t& pixel : drawing.argb) pixel |= 0xFF000000;
-    }
-  }
-  ImagePixels pixels = std::move(drawings.front());
-  std::vector<ImagePixels> larger(std::make_move_iterator(drawings.begin() + 1),
-                                  std::make_move_iterator(drawings.end()));
-  std::erase_if(larger, [&pixels](const ImagePixels& drawing) {
-    return !wellFormed(drawing) || drawing.width <= pixels.width || drawing.height <= pixels.height;
-  });
-  std::stable_sort(larger.begin(), larger.end(), bySize);
-  BitmapImage bitmap{name, pixels.width, pixels.height, bitsPerPixel,
-                     std::make_shared<const ImagePixels>(std::move(pixels))};
+  if (drawings.empty()) return;
+  ImagePixels bitmap = std::move(drawings.front());
+  drawings.erase(drawings.begin());
+  addBitmapResource(name, std::move(bitmap), bitsPerPixel,
+                    [larger = std::move(drawings)]() mutable { return std::move(larger); });
+}
+
+void addBitmapResource(const std::string& name, ImagePixels bitmap, int bitsPerPixel,
+                       std::function<std::vector<ImagePixels>()> makeLarger) {
+  if (!wellFormed(bitmap)) return;
+  if (bitsPerPixel == 24) madeOpaque(bitmap);
+  BitmapImage image{name, bitmap.width, bitmap.height, bitsPerPixel,
+                    std::make_shared<const ImagePixels>(std::move(bitmap))};
   table().program[keyOf(name.c_str())] =
-      Resource{name, std::move(bitmap), std::move(larger), {}, false, nullptr, {}};
+      Resource{name, std::move(image), {}, std::move(makeLarger), {}, false, nullptr, {}};
 }
 
 void addIconResource(const std::string& name, std::vector<ImagePixels> images) {
   images = usableIconImages(std::move(images));
   if (images.empty()) return;
   table().program[keyOf(name.c_str())] =
-      Resource{name, {}, {}, std::move(images), true, nullptr, {}};
+      Resource{name, {}, {}, {}, std::move(images), true, nullptr, {}};
 }
 
 void addDeferredIconResource(const std::string& name,
                              std::function<std::vector<ImagePixels>()> make) {
-  table().program[keyOf(name.c_str())] = Resource{name, {}, {}, {}, true, nullptr, std::move(make)};
+  table().program[keyOf(name.c_str())] =
+      Resource{name, {}, {}, {}, {}, true, nullptr, std::move(make)};
 }
 
 void addBitmapResource(const std::string& name, int width, int height, int bitsPerPixel) {
@@ -176,11 +197,23 @@ const ImagePixels* bitmapPixels(const std::string& name) {
 
 std::vector<const ImagePixels*> bitmapImages(const std::string& name) {
   std::vector<const ImagePixels*> images;
-  if (const Resource* resource = programResource(name, false)) {
+  if (Resource* resource = programResource(name, false)) {
     images.push_back(resource->bitmap.pixels.get());
-    for (const ImagePixels& image : resource->largerBitmaps) images.push_back(&image);
+    for (const ImagePixels& image : largerBitmapsOf(*resource)) images.push_back(&image);
   }
   return images;
+}
+
+const ImagePixels* bitmapDrawing(const std::string& name, int width) {
+  Resource* resource = programResource(name, false);
+  if (resource == nullptr) return nullptr;
+  const ImagePixels* drawing = resource->bitmap.pixels.get();
+  if (drawing->width >= width) return drawing;
+  for (const ImagePixels& larger : largerBitmapsOf(*resource)) {
+    drawing = &larger;
+    if (drawing->width >= width) break;
+  }
+  return drawing;
 }
 
 std::vector<const ImagePixels*> iconImages(const std::string& name) {

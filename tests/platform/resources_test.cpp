@@ -177,6 +177,30 @@ TEST(ImageEntry, MalformedPixelsEnterNothingAndTwentyFourBitImagesAreOpaque) {
   EXPECT_EQ(bitmapPixels("ZKTEST32")->argb, (std::vector<std::uint32_t>{0x7F405060}));
 }
 
+// A screen of ordinary resolution draws the bitmap itself: its larger drawings are made
+// only for a wider drawing, once, and the one chosen is the smallest wide enough.
+TEST(ImageEntry, LargerDrawingsAreMadeOnlyWhenAWiderDrawingIsAskedFor) {
+  int made = 0;
+  addBitmapResource("ZKTESTLATER", ImagePixels{2, 1, {0x00010203, 0x00010203}}, 24, [&made] {
+    ++made;
+    return std::vector<ImagePixels>{ImagePixels{6, 3, std::vector<std::uint32_t>(18, 3)},
+                                    ImagePixels{4, 2, std::vector<std::uint32_t>(8, 2)}};
+  });
+  const struct {
+    int width;
+    int expectedWidth;
+    int expectedMade;
+  } cases[] = {{1, 2, 0}, {2, 2, 0}, {3, 4, 1}, {4, 4, 1}, {5, 6, 1}, {9, 6, 1}};
+  for (const auto& c : cases) {
+    const ImagePixels* drawing = bitmapDrawing("zkTestLater", c.width);
+    ASSERT_NE(drawing, nullptr) << c.width;
+    EXPECT_EQ(drawing->width, c.expectedWidth) << c.width;
+    EXPECT_EQ(made, c.expectedMade) << c.width;
+  }
+  EXPECT_EQ(bitmapDrawing("zkTestLater", 4)->argb[0], 0xFF000002u) << "opaque as the bitmap";
+  EXPECT_EQ(bitmapDrawing("ZKTESTNONE", 4), nullptr);
+}
+
 TEST(ImageEntry, LargerDrawingsStayBesideTheBitmapThatProgramsLoad) {
   const ImagePixels bitmap{1, 1, {0x00010203}};
   const ImagePixels twice{2, 2, {0x00040506, 0, 0, 0}};

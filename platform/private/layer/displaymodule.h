@@ -21,7 +21,7 @@ struct FontSpec;
 
 // Raised whenever DisplayHost or DisplayModule changes shape: a module built for another
 // shape is refused as broken instead of being called.
-inline constexpr int DisplayModuleVersion = 2;
+inline constexpr int DisplayModuleVersion = 3;
 
 // The layer's state that a backend reads or touches: the program's images and its GDI
 // fonts, the other work its wait serves (layer/waitsources.h), and a repaint of every
@@ -29,7 +29,7 @@ inline constexpr int DisplayModuleVersion = 2;
 struct DisplayHost {
   int version = DisplayModuleVersion;
   std::vector<const ImagePixels*> (*iconImages)(const std::string& name) = nullptr;
-  std::vector<const ImagePixels*> (*bitmapImages)(const std::string& name) = nullptr;
+  const ImagePixels* (*bitmapDrawing)(const std::string& name, int width) = nullptr;
   const ImagePixels* (*bitmapPixels)(const std::string& name) = nullptr;
   HFONT (*guiFont)() = nullptr;
   const FontSpec& (*fontSpec)(HFONT font) = nullptr;

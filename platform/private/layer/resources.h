@@ -26,6 +26,10 @@ void addBitmapResource(const std::string& name, ImagePixels pixels, int bitsPerP
 // than the bitmap both ways is left out.
 void addBitmapResource(const std::string& name, std::vector<ImagePixels> drawings,
                        int bitsPerPixel);
+// The same with the larger drawings made when they are first asked for (bitmapImages,
+// bitmapDrawing), so that a screen of ordinary resolution never has them converted.
+void addBitmapResource(const std::string& name, ImagePixels bitmap, int bitsPerPixel,
+                       std::function<std::vector<ImagePixels>()> makeLarger);
 // Enters an icon group, replacing one of the same name; images whose pixel count does not
 // match their size are left out, and a group left without images enters nothing.
 void addIconResource(const std::string& name, std::vector<ImagePixels> images);
@@ -47,6 +51,10 @@ const ImagePixels* bitmapPixels(const std::string& name);
 // larger ones, smallest first; empty when there is none. Valid until the name is entered
 // again.
 std::vector<const ImagePixels*> bitmapImages(const std::string& name);
+// The drawing of that bitmap to draw it width pixels wide from: the smallest at least that
+// wide, else the largest; null when there is no such bitmap. The larger drawings are made
+// only when the bitmap itself is narrower than width.
+const ImagePixels* bitmapDrawing(const std::string& name, int width);
 // Every image of the program's icon group of that name, smallest first; empty when there
 // is none. Valid until the name is entered again.
 std::vector<const ImagePixels*> iconImages(const std::string& name);

@@ -167,7 +167,7 @@ void RasterPainter::blit(RasterCanvas& canvas, const RasterTarget& target, const
   const LONG top = call.rect.top - call.source.y;
   const RECT whole =
       deviceRect(target, scale, RECT{left, top, left + pixels->width, top + pixels->height});
-  const ImagePixels* source = drawingFor(bitmapImages(call.what), widthOf(whole));
+  const ImagePixels* source = bitmapDrawing(call.what, widthOf(whole));
   if (source == nullptr) {
     canvas.fill(at, MissingBitmapFill);
     return;

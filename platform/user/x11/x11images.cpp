@@ -50,7 +50,7 @@ Picture X11Images::made(const std::string& name, const ImagePixels* source, int 
 }
 
 Picture X11Images::bitmap(const std::string& name, int width, int height) {
-  const ImagePixels* source = drawingFor(bitmapImages(name), width);
+  const ImagePixels* source = bitmapDrawing(name, width);
   return source == nullptr ? None : made(name, source, width, height);
 }
 
