@@ -174,7 +174,13 @@ class Observer {
     while (Clock::now() < deadline) {
       if (window != None && !burst && msSince(lastReport, Clock::now()) >= SettleMs) break;
       if (XPending(display_) == 0) {
-        if (burst && window != None) pictures.emplace_back(lastReport, picture(window));
+        if (burst && window != None) {
+          // The picture's round trip may have queued reports that the socket no longer
+          // shows: look at the queue again before sleeping on the socket.
+          pictures.emplace_back(lastReport, picture(window));
+          burst = false;
+          continue;
+        }
         burst = false;
         pollfd connection{ConnectionNumber(display_), POLLIN, 0};
         poll(&connection, 1, 10);
