@@ -18,8 +18,11 @@ X11Display*& connected() {
 DisplayBackend* connectX11Display(std::string& problem) {
   if (connected() != nullptr) return connected();
   traceStartup("connecting");
-  // Fontconfig reads its configuration while the connection is made and the program starts.
-  if (const char* name = std::getenv("DISPLAY"); name != nullptr && *name != '\0') {
+  // Fontconfig reads its configuration while the connection is made and the program starts,
+  // unless the answers of an earlier start still hold.
+  FontMatchCache fontMatches = FontMatchCache::load();
+  if (const char* name = std::getenv("DISPLAY");
+      name != nullptr && *name != '\0' && fontMatches.empty()) {
     startLoadingFonts();
   }
   std::unique_ptr<X11Connection> connection = X11Connection::open(problem);
@@ -27,7 +30,7 @@ DisplayBackend* connectX11Display(std::string& problem) {
     waitForFonts();  // nothing goes on loading behind a program without a display
     return nullptr;
   }
-  connected() = new X11Display(std::move(connection));
+  connected() = new X11Display(std::move(connection), std::move(fontMatches));
   traceStartup("connected");
   return connected();
 }

@@ -6,12 +6,14 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 #include <system_error>
 
 namespace {
@@ -108,6 +110,19 @@ std::string resource(XrmDatabase database, const char* name, const char* classNa
   return std::string(value.addr, value.size > 0 ? value.size - 1 : 0);
 }
 
+// The lines of a resource text that name Xft resources.
+std::string xftLines(const char* text) {
+  std::string lines;
+  for (std::string_view rest = text != nullptr ? text : ""; !rest.empty();) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    if (const std::string_view line = rest.substr(0, end); line.starts_with("Xft.")) {
+      lines.append(line).append("\n");
+    }
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  return lines;
+}
+
 }  // namespace
 
 double dpiFromResource(const std::string& text) {
@@ -163,6 +178,7 @@ void X11Connection::close() {
 void X11Connection::readResources() {
   XrmInitialize();
   const char* text = XResourceManagerString(display_);
+  fontResources_ = xftLines(text);
   XrmDatabase database = text != nullptr ? XrmGetStringDatabase(text) : nullptr;
   const double dpi = dpiFromResource(resource(database, "Xft.dpi", "Xft.Dpi"));
   scale_ = scaleFor(dpi, monitorWidth_, monitorHeight_);

@@ -77,6 +77,9 @@ class X11Connection {
   const FrameExtents& frame() const { return frame_; }
   // Milliseconds the user may take between the clicks of a double click.
   int doubleClickTime() const { return doubleClickTime_; }
+  // The user's Xft resources (Xft.dpi, Xft.antialias, ...), one "name:value" line each:
+  // what Xft adds to a font fontconfig matched.
+  const std::string& fontResources() const { return fontResources_; }
 
  private:
   explicit X11Connection(Display* display);
@@ -100,4 +103,5 @@ class X11Connection {
   bool windowManager_ = false;
   FrameExtents frame_;
   int doubleClickTime_ = 500;
+  std::string fontResources_;
 };

@@ -53,9 +53,10 @@ std::string programPath() {
 
 }  // namespace
 
-X11Display::X11Display(std::unique_ptr<X11Connection> connection)
+X11Display::X11Display(std::unique_ptr<X11Connection> connection, FontMatchCache fontMatches)
     : connection_(std::move(connection)),
-      fonts_(connection_->display(), connection_->screen()),
+      fonts_(connection_->display(), connection_->screen(), std::move(fontMatches),
+             connection_->fontResources()),
       images_(connection_->display(), connection_->root()),
       painter_(connection_->display(), connection_->visual(), connection_->colormap(), fonts_,
                images_),
@@ -328,12 +329,14 @@ void X11Display::present() {
   if (presented) followFrames();
 }
 
-// What can follow the first frame goes out behind it: the keyboard's auto-repeat mode (round
-// trips to the server; no key can reach a window before its first frame). The icons wait
-// until the program is idle (see waitForEvents).
+// What can follow the first frame goes out behind it: the font answers kept for the next
+// start and the keyboard's auto-repeat mode (round trips to the server; no key can reach a
+// window before its first frame). The icons wait until the program is idle (see
+// waitForEvents).
 void X11Display::followFrames() {
   XFlush(connection_->display());
   traceStartup("frame sent");
+  fonts_.saveMatches();
   if (keyRepeatDetected_) return;
   XkbSetDetectableAutoRepeat(connection_->display(), True, nullptr);
   keyRepeatDetected_ = true;

@@ -20,7 +20,9 @@
 
 class X11Display final : public DisplayBackend {
  public:
-  explicit X11Display(std::unique_ptr<X11Connection> connection);
+  // Fonts matched through fontMatches where it can answer (see X11Fonts).
+  explicit X11Display(std::unique_ptr<X11Connection> connection,
+                      FontMatchCache fontMatches = {});
   ~X11Display() override;
   X11Display(const X11Display&) = delete;
   X11Display& operator=(const X11Display&) = delete;

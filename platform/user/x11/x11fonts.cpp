@@ -4,10 +4,13 @@
 #include "layer/fontdesign.h"
 #include "x11trace.h"
 
+#include <X11/extensions/Xrender.h>
 #include <fontconfig/fontconfig.h>
 
+#include <cerrno>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -28,8 +31,9 @@ std::thread& fontLoader() {
 }  // namespace
 
 void startLoadingFonts() {
+  static bool started = false;  // fontconfig's configuration is read once per process
+  if (std::exchange(started, true)) return;
   std::thread& loader = fontLoader();
-  if (loader.joinable()) return;
   try {
     loader = std::thread([] {
       FcInit();
@@ -52,7 +56,16 @@ struct X11Fonts::Face {
   std::map<double, XftFont*> sizes;  // by pixel size
 };
 
-X11Fonts::X11Fonts(Display* display, int screen) : display_(display), screen_(screen) {}
+X11Fonts::X11Fonts(Display* display, int screen, FontMatchCache fontMatches,
+                   const std::string& fontKey)
+    : display_(display), screen_(screen), matches_(std::move(fontMatches)) {
+  // Xft adds the screen's depth and subpixel order, and the program's name can steer
+  // fontconfig's rules.
+  matches_.forDisplay(std::string(program_invocation_short_name) + "\n" + std::to_string(screen) +
+                      " " + std::to_string(DefaultDepth(display, screen)) + " " +
+                      std::to_string(XRenderQuerySubpixelOrder(display, screen)) + "\n" + fontKey);
+  if (matches_.empty()) startLoadingFonts();
+}
 
 X11Fonts::~X11Fonts() { clear(); }
 
@@ -71,21 +84,56 @@ X11Fonts::Face* X11Fonts::faceFor(const FontSpec& request) {
   auto found = faces_.find(key);
   if (found != faces_.end()) return found->second.get();
   traceStartup("font asked for");
+  const std::string name = request.face + "|" + std::to_string(request.weight) + "|" +
+                           (request.italic ? "italic" : "roman");
+  auto face = std::make_unique<Face>();
+  XftFont* probe = nullptr;
+  // A stored answer that does not open (a damaged cache) counts as none.
+  if ((face->pattern = storedMatch(name)) != nullptr && (probe = sized(*face, 64)) == nullptr) {
+    face = std::make_unique<Face>();
+  }
+  if (face->pattern == nullptr && (face->pattern = match(request, name)) != nullptr) {
+    probe = sized(*face, 64);
+  }
+  if (probe != nullptr) face->design = readDesign(probe);
+  traceStartup("font opened");
+  return faces_.emplace(key, std::move(face)).first->second.get();
+}
+
+// The stored answer as fontconfig gave it, with what Xft adds for this display; null when
+// there is none.
+FcPattern* X11Fonts::storedMatch(const std::string& request) {
+  const std::string answer = matches_.find(request);
+  if (answer.empty()) return nullptr;
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(answer.c_str()));
+  if (pattern == nullptr) return nullptr;
+  XftInitFtLibrary();
+  XftDefaultSubstitute(display_, screen_, pattern);
+  FcPatternDel(pattern, FC_PIXEL_SIZE);
+  FcPatternDel(pattern, FC_SIZE);
+  return pattern;
+}
+
+// fontconfig's answer without a size, entered into the stored answers; null when there is
+// none.
+FcPattern* X11Fonts::match(const FontSpec& request, const std::string& key) {
+  startLoadingFonts();
   waitForFonts();
   FcPattern* pattern = fontRequestPattern(request);
   FcResult result = FcResultNoMatch;
   FcPattern* matched = XftFontMatch(display_, screen_, pattern, &result);
   FcPatternDestroy(pattern);
-  auto face = std::make_unique<Face>();
-  if (matched != nullptr) {
-    FcPatternDel(matched, FC_PIXEL_SIZE);
-    FcPatternDel(matched, FC_SIZE);
-    face->pattern = matched;
-    if (XftFont* probe = sized(*face, 64)) face->design = readDesign(probe);
+  if (matched == nullptr) return nullptr;
+  FcPatternDel(matched, FC_PIXEL_SIZE);
+  FcPatternDel(matched, FC_SIZE);
+  if (FcChar8* text = FcNameUnparse(matched)) {
+    matches_.enter(key, reinterpret_cast<const char*>(text));
+    FcStrFree(text);
   }
-  traceStartup("font opened");
-  return faces_.emplace(key, std::move(face)).first->second.get();
+  return matched;
 }
+
+void X11Fonts::saveMatches() { matches_.save(); }
 
 XftFont* X11Fonts::sized(Face& face, double pixels) {
   auto found = face.sizes.find(pixels);

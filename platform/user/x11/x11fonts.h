@@ -4,6 +4,7 @@
 // that is not installed falls back to Arial's stand-in, then to the sans-serif default.
 #pragma once
 
+#include "layer/fontmatchcache.h"
 #include "layer/fontspec.h"
 #include "win32/gdi.h"
 
@@ -18,7 +19,7 @@
 // Starts reading fontconfig's configuration and font list on a thread of its own, so that
 // this, the largest part of a dialog's start, overlaps with making the X connection and the
 // program's own start. The first font request waits for it (waitForFonts); so must anything
-// that ends fontconfig. Does nothing while a start is under way; the thread only ever calls
+// that ends fontconfig. Does nothing after the first call; the thread only ever calls
 // fontconfig and FreeType, never Xlib.
 void startLoadingFonts();
 // Waits for what startLoadingFonts began; returns at once when nothing runs.
@@ -26,7 +27,12 @@ void waitForFonts();
 
 class X11Fonts {
  public:
-  X11Fonts(Display* display, int screen);
+  // Fonts matched through fontMatches where it has the answer (fontconfig's configuration
+  // is then never read), through fontconfig otherwise; fontconfig starts loading at once
+  // when fontMatches cannot answer for this display. fontKey: what the display adds to a
+  // match (X11Connection::fontResources).
+  X11Fonts(Display* display, int screen, FontMatchCache fontMatches = {},
+           const std::string& fontKey = {});
   ~X11Fonts();
   X11Fonts(const X11Fonts&) = delete;
   X11Fonts& operator=(const X11Fonts&) = delete;
@@ -47,14 +53,19 @@ class X11Fonts {
   int emHeight(const FontSpec& request);
   // Closes every font; later requests open them again.
   void clear();
+  // Keeps the answers fontconfig gave since the start for the next start (FontMatchCache).
+  void saveMatches();
 
  private:
   struct Face;
   Face* faceFor(const FontSpec& request);
+  FcPattern* storedMatch(const std::string& request);
+  FcPattern* match(const FontSpec& request, const std::string& key);
   XftFont* sized(Face& face, double pixels);
 
   Display* display_;
   int screen_;
   double measureScale_ = 1;
+  FontMatchCache matches_;
   std::map<std::tuple<std::string, int, bool>, std::unique_ptr<Face>> faces_;
 };
