@@ -15,7 +15,11 @@ const DisplayHost*& loader() {
 
 }  // namespace
 
-void setDisplayHost(const DisplayHost* host) { loader() = host; }
+const DisplayModule* enterDisplayModule(const DisplayHost* host, const DisplayModule& module) {
+  if (host == nullptr || host->version != DisplayModuleVersion) return nullptr;
+  loader() = host;
+  return &module;
+}
 
 std::vector<const ImagePixels*> iconImages(const std::string& name) {
   return loader()->iconImages(name);

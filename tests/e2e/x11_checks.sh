@@ -1,4 +1,4 @@
-# Sourced by the tests that drive a program on an X display (after cli_checks.sh).
+# Sourced by the tests that drive a program on a display, X or Wayland (after cli_checks.sh).
 
 # until_ok SECONDS COMMAND...: runs the command every 0.1 s until it succeeds or time is up.
 until_ok() {
@@ -14,3 +14,15 @@ window_named() { xdotool search --name "^$1\$" | head -n1; }
 has_window() { [[ -n $(window_named "$1") ]]; }
 no_window() { [[ -z $(window_named "$1") ]]; }
 gone() { ! kill -0 "$1" 2>/dev/null; }
+# finish: waits for the program ($pid) to end; sets status (124 when it did not end in 10 s,
+# and then it is ended).
+finish() {
+  if until_ok 10 gone "$pid"; then
+    wait "$pid"
+    status=$?
+  else
+    kill "$pid"
+    wait "$pid" 2>/dev/null
+    status=124
+  fi
+}

@@ -15,25 +15,13 @@ for tool in sway swaymsg wtype wl-paste grim convert; do
 done
 
 source "$here/cli_checks.sh"
-source "$here/x11_checks.sh"  # until_ok, gone
 source "$here/wayland_checks.sh"
-work=$(mktemp -d)
-chmod 755 "$work"
-out=$work/out
-err=$work/err
-compositor=
-trap '[[ -n $compositor ]] && kill "$compositor" 2>/dev/null; rm -rf "$work"' EXIT
 title='Maschinenkennung auslesen'
 prepare_session
 
 socket=wayland-1
-"${as[@]}" env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" HOME="$runtime" \
-  WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-  sway -c /dev/null >"$work/sway.log" 2>&1 &
-compositor=$!
-if ! until_ok 10 test -S "$runtime/$socket"; then
-  echo "skipped: sway did not start"; tail -5 "$work/sway.log"; exit 77
-fi
+start_compositor sway WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  sway -c /dev/null
 until_ok 10 compgen -G "$runtime/sway-ipc.*.sock"
 SWAYSOCK=$(compgen -G "$runtime/sway-ipc.*.sock" | head -n1)
 
@@ -87,16 +75,6 @@ start() {
   (exec_as_user WAYLAND_DEBUG=1 "$program") >"$out" 2>"$err" &
   pid=$!
   until_ok 10 has_window "$title"
-}
-finish() {
-  if until_ok 10 gone "$pid"; then
-    wait "$pid"
-    status=$?
-  else
-    kill "$pid"
-    wait "$pid" 2>/dev/null
-    status=124
-  fi
 }
 
 id=$("$zkmachid")

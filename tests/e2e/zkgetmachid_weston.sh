@@ -13,26 +13,13 @@ for tool in weston weston-screenshooter convert; do
 done
 
 source "$here/cli_checks.sh"
-source "$here/x11_checks.sh"  # until_ok, gone
 source "$here/wayland_checks.sh"
-work=$(mktemp -d)
-chmod 755 "$work"
-out=$work/out
-err=$work/err
-compositor=
-pid=
-trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null; [[ -n $compositor ]] && kill "$compositor" 2>/dev/null; rm -rf "$work"' EXIT
 prepare_session
 
 socket=wayland-w
 # --debug lets weston-screenshooter take the picture.
-"${as[@]}" env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" HOME="$runtime" \
-  weston --debug --backend=headless-backend.so --use-pixman --socket="$socket" \
-  --idle-time=0 >"$work/weston.log" 2>&1 &
-compositor=$!
-if ! until_ok 10 test -S "$runtime/$socket"; then
-  echo "skipped: weston did not start"; tail -5 "$work/weston.log"; exit 77
-fi
+start_compositor weston weston --debug --backend=headless-backend.so --use-pixman \
+  --socket="$socket" --idle-time=0
 
 (exec_as_user WAYLAND_DEBUG=1 "$program") >"$out" 2>"$err" &
 pid=$!
@@ -62,14 +49,8 @@ if [[ -n ${picture:-} && -n ${ZK_WAYLAND_SHOTS:-} ]]; then
   mkdir -p "$ZK_WAYLAND_SHOTS" && cp "$picture" "$ZK_WAYLAND_SHOTS/weston.png"
 fi
 kill -TERM "$pid"
-if until_ok 10 gone "$pid"; then
-  wait "$pid"
-  status=$?
-else
-  status=124
-fi
+finish
 check "SIGTERM closes the dialog and ends the program with 0" [ "$status" -eq 0 ]
-pid=
 
 echo "$failures failure(s)"
 [ "$failures" -eq 0 ]

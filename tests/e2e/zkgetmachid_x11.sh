@@ -38,17 +38,6 @@ start() {
   until_ok 10 has_window "$title" && win=$(window_named "$title")
   [[ -n $win ]] && xdotool windowfocus --sync "$win" 2>/dev/null
 }
-# finish: waits for the program to end; sets status (124 when it did not end in time).
-finish() {
-  if until_ok 10 gone "$pid"; then
-    wait "$pid"
-    status=$?
-  else
-    kill "$pid"
-    wait "$pid" 2>/dev/null
-    status=124
-  fi
-}
 click_at() { xdotool mousemove "$1" "$2" click "${3:-1}"; }
 
 id=$("$zkmachid")

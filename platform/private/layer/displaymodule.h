@@ -62,9 +62,10 @@ bool connectDisplayModule(std::string_view backend, std::string& problem);
 // The connected module's close; true when no module display is connected.
 bool closeDisplayModule();
 
-// Module side: keeps the host the entry received. platform/module/displaymodulehost.cpp,
-// which every module links in place of the layer's own tables, answers from it.
-void setDisplayHost(const DisplayHost* host);
+// Module side, all a module's entry does: keeps the host it received and answers module,
+// or null (keeping nothing) for a host of another shape. platform/module/displaymodulehost.cpp,
+// which every module links in place of the layer's own tables, answers from the host.
+const DisplayModule* enterDisplayModule(const DisplayHost* host, const DisplayModule& module);
 
 // Both sides: every window of the program paints itself again (a display whose surfaces lost
 // their pixels or changed their scale asks for it).

@@ -1,17 +1,14 @@
 #include "waylandclipboard.h"
 
 #include "layer/codepage.h"
+#include "layer/keeperprocess.h"
 #include "wlr-data-control-unstable-v1-client.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <ctime>
 
 namespace {
@@ -43,28 +40,6 @@ void writeAll(int fd, const std::string& bytes) {
     sigtimedwait(&pipeSignal, nullptr, &none);
   }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-}
-
-// Leaves /dev/null on 0, 1 and 2, the compositor's socket, and no other descriptor (the
-// program's single-instance lock above all).
-bool keepOnlySocket(int socket) {
-  const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
-  if (null < 0) return false;
-  for (int stream = 0; stream <= 2; ++stream) {
-    if (stream != socket && dup2(null, stream) < 0) return false;
-  }
-  if (null != socket) close(null);
-  if (socket > 3) close_range(3, static_cast<unsigned>(socket) - 1, 0);
-  close_range(static_cast<unsigned>(std::max(socket, 2)) + 1, ~0U, 0);
-  return true;
-}
-
-void resetSignals() {
-  for (int signal = 1; signal < NSIG; ++signal) std::signal(signal, SIG_DFL);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);  // a reader that leaves early is no reason to end
 }
 
 // Dragging and dropping is not the program's: offers that come with a drag are let go.
@@ -190,23 +165,9 @@ void WaylandClipboard::cancelled(void* data, wl_data_source* /*source*/) {
 bool WaylandClipboard::persist() {
   if (!owns()) return true;
   wl_display_flush(connection_.display());
-  const pid_t first = fork();
-  if (first == 0) {
-    // Its own session; the second fork leaves the keeper to init (or the session's
-    // subreaper), which reaps it when it ends.
-    if (setsid() < 0) _exit(1);
-    const pid_t keeper = fork();
-    if (keeper != 0) _exit(keeper < 0 ? 1 : 0);
-    if (!keepOnlySocket(connection_.fd()) || chdir("/") != 0) _exit(1);
+  return startKeeper({connection_.fd()}, [this] {
     prctl(PR_SET_NAME, "zk-clipboard", 0, 0, 0);
-    resetSignals();
     while (owns() && wl_display_dispatch(connection_.display()) >= 0) {
     }
-    _exit(0);
-  }
-  if (first < 0) return false;
-  int status = 0;
-  while (waitpid(first, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  });
 }

@@ -1,9 +1,10 @@
 #include "waylanddisplay.h"
 
-#include "x11/x11signals.h"
 #include "layer/displaymodule.h"
 #include "layer/gdiobjects.h"
 #include "layer/headlessfonts.h"
+#include "layer/signalpipe.h"
+#include "layer/systemmetrics.h"
 #include "layer/waitsources.h"
 #include "libdecor.h"
 #include "win32/message.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int MinimumMenuBarHeight = 20;
 // A signal closes at most this many windows in turn, so a window that refuses to close
 // cannot keep the loop closing for ever.
 constexpr int ClosesPerSignal = 8;
@@ -86,36 +86,18 @@ WaylandDisplay::~WaylandDisplay() {
   }
 }
 
+// The compositor's frame lies outside the surface: the window has none of its own.
 int WaylandDisplay::systemMetric(int index) {
-  int width = 1920;
-  int height = 1080;
+  DisplayMetricInputs inputs{
+      .screenWidth = 1920, .screenHeight = 1080, .guiTextHeight = [this] {
+        return static_cast<int>(fonts_.metrics(fontSpec(guiFont())).tmHeight);
+      }};
   if (!connection_->outputs().empty()) {
     const WaylandOutput& output = *connection_->outputs().front();
-    if (output.width > 0) width = output.width / output.scale;
-    if (output.height > 0) height = output.height / output.scale;
+    if (output.width > 0) inputs.screenWidth = output.width / output.scale;
+    if (output.height > 0) inputs.screenHeight = output.height / output.scale;
   }
-  switch (index) {
-    case SM_CXSCREEN:
-      return width;
-    case SM_CYSCREEN:
-      return height;
-    case SM_CXBORDER:
-    case SM_CYBORDER:
-      return 1;
-    case SM_CXICON:
-    case SM_CYICON:
-      return 32;
-    case SM_CXSMICON:
-    case SM_CYSMICON:
-      return 16;
-    case SM_CYMENU:
-      return std::max<int>(MinimumMenuBarHeight, fonts_.metrics(fontSpec(guiFont())).tmHeight + 7);
-    case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK:
-      return 4;
-    default:
-      return 0;  // the compositor's frame is outside the surface
-  }
+  return displaySystemMetric(index, inputs);
 }
 
 TEXTMETRICA WaylandDisplay::textMetrics(const FontSpec& font) {

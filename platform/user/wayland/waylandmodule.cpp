@@ -5,13 +5,7 @@
 // seen from outside.
 extern "C" __attribute__((visibility("default"))) const DisplayModule* zentikDisplayModule(
     const DisplayHost* host) {
-  static const DisplayModule module = [] {
-    DisplayModule operations;
-    operations.connect = connectWaylandDisplay;
-    operations.close = closeWaylandDisplay;
-    return operations;
-  }();
-  if (host == nullptr || host->version != DisplayModuleVersion) return nullptr;
-  setDisplayHost(host);
-  return &module;
+  static const DisplayModule module{DisplayModuleVersion, connectWaylandDisplay,
+                                    closeWaylandDisplay};
+  return enterDisplayModule(host, module);
 }

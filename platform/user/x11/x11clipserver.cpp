@@ -2,16 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "layer/keeperprocess.h"
 #include "x11clippersist.h"
 
 namespace {
@@ -20,38 +18,6 @@ using namespace std::chrono_literals;
 
 // How long the program waits for the process to take the selection over.
 constexpr auto HandOverPatience = 3s;
-// The descriptor on which the process reports that it owns the selection.
-constexpr int ReadyFd = 3;
-
-void closeFrom(int first) {
-  if (close_range(static_cast<unsigned>(first), ~0U, 0) == 0) return;
-  const long limit = sysconf(_SC_OPEN_MAX);
-  for (long fd = first; fd < (limit > 0 && limit < 65536 ? limit : 65536); ++fd) {
-    close(static_cast<int>(fd));
-  }
-}
-
-// Leaves /dev/null on 0, 1 and 2, the report pipe on ReadyFd, and nothing else.
-bool keepOnlyStreamsAndPipe(int readyFd) {
-  const int pipeCopy = fcntl(readyFd, F_DUPFD_CLOEXEC, ReadyFd);
-  const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
-  if (pipeCopy < 0 || null < 0) return false;
-  for (int stream = 0; stream <= 2; ++stream) {
-    if (dup2(null, stream) < 0) return false;
-  }
-  if (pipeCopy != ReadyFd && dup2(pipeCopy, ReadyFd) < 0) return false;
-  closeFrom(ReadyFd + 1);
-  return true;
-}
-
-void resetSignals() {
-  for (int signal = 1; signal < NSIG; ++signal) std::signal(signal, SIG_DFL);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  // A write to a server that is gone ends in the I/O error handler instead.
-  std::signal(SIGPIPE, SIG_IGN);
-}
 
 // The name ps, top and the process list show for the process, so that it never looks like
 // the program still running.
@@ -106,11 +72,10 @@ int ignoreError(Display*, XErrorEvent*) { return 0; }
 // The server went away: end without running anything the program registered for exit.
 int serverGone(Display*) { _exit(0); }
 
-[[noreturn]] void runServer(const std::string& displayName, const std::string& textCp1252,
-                            int readyFd) {
-  if (!keepOnlyStreamsAndPipe(readyFd) || chdir("/") != 0) _exit(1);
+// Runs in the keeper: takes the selection, reports on readyFd that it owns it, and serves
+// it until another program takes it.
+void serveSelection(const std::string& displayName, const std::string& textCp1252, int readyFd) {
   nameProcess(displayName);
-  resetSignals();
   XSetErrorHandler(ignoreError);
   XSetIOErrorHandler(serverGone);
   Display* display = XOpenDisplay(displayName.c_str());
@@ -120,21 +85,14 @@ int serverGone(Display*) { _exit(0); }
     if (!owner.take(textCp1252)) _exit(1);
     // The program may have seen the hand-over and stopped listening already.
     const char ready = 1;
-    if (write(ReadyFd, &ready, 1) < 0) {
+    if (write(readyFd, &ready, 1) < 0) {
     }
-    close(ReadyFd);
+    close(readyFd);
     handToClipboardManager(owner);
     owner.serveUntil([&] { return !owner.owns() && !owner.transferring(); },
                      ClipboardOwner::Clock::time_point::max(), true);
   }
   XCloseDisplay(display);
-  _exit(0);
-}
-
-void waitForChild(pid_t child) {
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
 }
 
 }  // namespace
@@ -145,22 +103,13 @@ bool handOverToBackgroundServer(ClipboardOwner& owner) {
   int ready[2];
   if (pipe2(ready, O_CLOEXEC) != 0) return false;
   XFlush(owner.display());
-  const pid_t first = fork();
-  if (first == 0) {
-    // Detached from the program's session; the second fork leaves the server to init
-    // (or the session's subreaper), which reaps it when it ends.
-    close(ready[0]);
-    if (setsid() < 0) _exit(1);
-    const pid_t server = fork();
-    if (server != 0) _exit(server < 0 ? 1 : 0);
-    runServer(displayName, text, ready[1]);
-  }
+  const bool started =
+      startKeeper({ready[1]}, [&] { serveSelection(displayName, text, ready[1]); });
   close(ready[1]);
-  if (first < 0) {
+  if (!started) {
     close(ready[0]);
     return false;
   }
-  waitForChild(first);
 
   // The selection passes on when the server process takes it (SelectionClear here); the
   // pipe tells early when the process failed instead.

@@ -2,8 +2,9 @@
 
 #include "layer/headlessfonts.h"
 #include "layer/resources.h"
+#include "layer/signalpipe.h"
+#include "layer/systemmetrics.h"
 #include "win32/message.h"
-#include "x11signals.h"
 #include "x11surface.h"
 #include "x11trace.h"
 #include "x11windowprops.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr long EventMask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                            ButtonReleaseMask | PointerMotionMask | LeaveWindowMask |
                            FocusChangeMask | StructureNotifyMask;
-constexpr int MinimumMenuBarHeight = 20;
 
 // A true-colour visual's pixel for a colour is its channels placed in the visual's masks, so
 // it is computed here without a round trip; other visuals ask the server.
@@ -80,36 +80,15 @@ X11Display::~X11Display() {
 int X11Display::systemMetric(int index) {
   const DeviceScale scale = connection_->deviceScale();
   const FrameExtents& frame = connection_->frame();
-  switch (index) {
-    case SM_CXSCREEN:
-      return scale.layerPixel(connection_->monitorWidth());
-    case SM_CYSCREEN:
-      return scale.layerPixel(connection_->monitorHeight());
-    case SM_CYCAPTION:
-      return std::max(0, frame.top - frame.bottom);
-    case SM_CXFIXEDFRAME:
-    case SM_CXSIZEFRAME:
-      return frame.left;
-    case SM_CYFIXEDFRAME:
-    case SM_CYSIZEFRAME:
-      return frame.bottom;
-    case SM_CXBORDER:
-    case SM_CYBORDER:
-      return 1;
-    case SM_CXICON:
-    case SM_CYICON:
-      return 32;
-    case SM_CXSMICON:
-    case SM_CYSMICON:
-      return 16;
-    case SM_CYMENU:
-      return std::max<int>(MinimumMenuBarHeight, fonts_.metrics(fontSpec(guiFont())).tmHeight + 7);
-    case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK:
-      return 4;
-    default:
-      return 0;
-  }
+  return displaySystemMetric(
+      index, {.screenWidth = scale.layerPixel(connection_->monitorWidth()),
+              .screenHeight = scale.layerPixel(connection_->monitorHeight()),
+              .frameSide = frame.left,
+              .frameTop = frame.top,
+              .frameBottom = frame.bottom,
+              .guiTextHeight = [this] {
+                return static_cast<int>(fonts_.metrics(fontSpec(guiFont())).tmHeight);
+              }});
 }
 
 DWORD X11Display::doubleClickTime() { return static_cast<DWORD>(connection_->doubleClickTime()); }

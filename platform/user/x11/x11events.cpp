@@ -1,4 +1,5 @@
 #include "layer/displaybackend.h"
+#include "layer/signalpipe.h"
 #include "layer/waitsources.h"
 
 // The layer's answer for "no input can come"; X's headers make None a macro.
@@ -7,7 +8,6 @@ constexpr InputPoll NoInputLeft = InputPoll::None;
 #include "win32/message.h"
 #include "x11display.h"
 #include "x11keys.h"
-#include "x11signals.h"
 #include "x11surface.h"
 
 #include <X11/Xutil.h>

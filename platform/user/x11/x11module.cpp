@@ -5,13 +5,6 @@
 // seen from outside.
 extern "C" __attribute__((visibility("default"))) const DisplayModule* zentikDisplayModule(
     const DisplayHost* host) {
-  static const DisplayModule module = [] {
-    DisplayModule operations;
-    operations.connect = connectX11Display;
-    operations.close = closeX11Display;
-    return operations;
-  }();
-  if (host == nullptr || host->version != DisplayModuleVersion) return nullptr;
-  setDisplayHost(host);
-  return &module;
+  static const DisplayModule module{DisplayModuleVersion, connectX11Display, closeX11Display};
+  return enterDisplayModule(host, module);
 }

@@ -1,4 +1,4 @@
-#include "x11signals.h"
+#include "layer/signalpipe.h"
 
 #include <fcntl.h>
 #include <signal.h>
