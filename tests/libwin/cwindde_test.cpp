@@ -2,7 +2,7 @@
 // texts, the help chain, and the process-wide registration, against test DDE servers.
 #include "libwin/cwinddeacrobatpdf.h"
 
-#include "../platform/scratchdir.h"
+#include "scratchdir.h"
 #include "ddetestserver.h"
 #include "layer/clock.h"
 #include "layer/regstore.h"

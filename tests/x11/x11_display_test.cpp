@@ -2,6 +2,7 @@
 // makes of the events other clients and the user send.
 #include "layer/displaysync.h"
 #include "scopedenv.h"
+#include "scratchdir.h"
 #include "win32/controls.h"
 #include "win32/gdi.h"
 #include "win32/keys.h"
@@ -168,6 +169,56 @@ TEST_F(X11Test, EveryCommonResolutionHasItsOwnSizesAndSharpImages) {
     DestroyWindow(window);
     scaled.windowChanged(window, describeSurface(window));
   }
+}
+
+// A later start opens its fonts from the answers an earlier one kept: the same faces with the
+// same measures; and it is the kept answer that is used, not a new match.
+TEST_F(X11Test, KeptFontAnswersOpenTheSameFontsAtTheNextStart) {
+  ScratchDir home;
+  ScopedEnv homeVariable("HOME", home.host().c_str());
+  ScopedEnv cacheVariable("XDG_CACHE_HOME", nullptr);
+  const FontSpec request{"Arial", -11};
+  const std::string text = "Maschinenkennung auslesen";
+  auto measured = [&](X11Fonts& fonts) {
+    XftFont* font = fonts.fontFor(request, 1);
+    XGlyphInfo extents{};
+    if (font != nullptr) {
+      XftTextExtentsUtf8(peer(), font, reinterpret_cast<const FcChar8*>(text.data()),
+                         static_cast<int>(text.size()), &extents);
+    }
+    FcChar8* file = nullptr;
+    if (font != nullptr) FcPatternGetString(font->pattern, FC_FILE, 0, &file);
+    return std::make_tuple(font != nullptr ? font->ascent : -1, font != nullptr ? font->height : -1,
+                           static_cast<int>(extents.xOff),
+                           std::string(file != nullptr ? reinterpret_cast<char*>(file) : ""));
+  };
+
+  X11Fonts first(peer(), DefaultScreen(peer()), FontMatchCache::load(), "Xft.dpi:\t96\n");
+  const auto matched = measured(first);
+  first.saveMatches();
+  std::optional<FontMatchRecord> kept = parseFontMatchText(home.read(".cache/zentik/fontmatch"));
+  ASSERT_TRUE(kept.has_value());
+  ASSERT_EQ(kept->answers.count("Arial|400|roman"), 1u);
+
+  X11Fonts second(peer(), DefaultScreen(peer()), FontMatchCache::load(), "Xft.dpi:\t96\n");
+  EXPECT_EQ(measured(second), matched);
+
+  // The kept answer for Arial names another face: the next start opens that one.
+  FcPattern* other = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans Mono"));
+  FcResult result = FcResultNoMatch;
+  FcPattern* otherMatch = XftFontMatch(peer(), DefaultScreen(peer()), other, &result);
+  ASSERT_NE(otherMatch, nullptr);
+  FcChar8* otherText = FcNameUnparse(otherMatch);
+  kept->answers["Arial|400|roman"] = reinterpret_cast<const char*>(otherText);
+  FcStrFree(otherText);
+  FcPatternDestroy(otherMatch);
+  FcPatternDestroy(other);
+  home.write(".cache/zentik/fontmatch", fontMatchText(*kept));
+  X11Fonts third(peer(), DefaultScreen(peer()), FontMatchCache::load(), "Xft.dpi:\t96\n");
+  EXPECT_NE(std::get<3>(measured(third)).find("DejaVuSansMono"), std::string::npos);
+  // ... but not on a display whose Xft resources differ.
+  X11Fonts fourth(peer(), DefaultScreen(peer()), FontMatchCache::load(), "Xft.dpi:\t144\n");
+  EXPECT_EQ(std::get<3>(measured(fourth)), std::get<3>(matched));
 }
 
 TEST_F(X11Test, ArialAndTheInterfaceFacesMeasureLikeArial) {

@@ -154,7 +154,10 @@ std::string fontMatchText(const FontMatchRecord& record) {
   text += '\n';
   for (const std::string& line : record.stamp) {
     const std::size_t tab = line.find('\t');
-    if (tab == 0 || tab == std::string::npos || !writable(line.substr(tab + 1))) return {};
+    if (tab == 0 || tab == std::string::npos || !writable(line.substr(0, tab)) ||
+        !writable(line.substr(tab + 1))) {
+      return {};
+    }
     text += "stamp\t" + line + '\n';
   }
   for (const auto& [request, answer] : record.answers) {
