@@ -17,9 +17,12 @@
 // - peak memory: the child's ru_maxrss from wait4, after the driver closed the window
 //   (WM_DELETE_WINDOW; SIGTERM, then SIGKILL for a program that ignores it).
 // Every run gets a fresh, empty HOME and XDG directories (config, cache, data, state,
-// runtime), so no program profits from a cache another run or program wrote. What stays
-// shared is the system's: fontconfig's cache under /var/cache/fontconfig and the page cache,
-// which any desktop program finds warm as well.
+// runtime), so no program profits from a cache another run or program wrote: each run is
+// the program's first start. With DIALOG_BENCH_HOMES=kept each program keeps one home for all
+// its runs instead, as a user's home is kept between starts: then every run after the first
+// is a later start, which finds what the program's earlier starts left in its own home. What
+// stays shared is the system's: fontconfig's cache under /var/cache/fontconfig and the page
+// cache, which any desktop program finds warm as well.
 //
 // Usage: dialog_bench [ROUNDS] [ZKGETMACHID [OTHER-ZKGETMACHID]]
 // A second build of the dialog (an older one, say) runs in the same rounds, as a fourth program,
@@ -43,7 +46,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -63,12 +68,15 @@ double msSince(Clock::time_point start, Clock::time_point end) {
   return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
+struct Home;
+
 struct Program {
   const char* label;
   std::vector<std::string> argv;
   std::vector<double> mappedMs;
   std::vector<double> paintedMs;
   std::vector<double> peakMb;
+  std::shared_ptr<Home> keptHome;  // with DIALOG_BENCH_HOMES=kept
 };
 
 // The private X server: Xvfb on the first free display number (it names it on a pipe), only
@@ -160,7 +168,11 @@ class Observer {
 
   // Runs the program once; false (with a message) when it failed to start or show itself.
   bool run(Program& program, const std::string& displayName) {
-    Home home(displayName);
+    static const bool kept = std::string_view(std::getenv("DIALOG_BENCH_HOMES") != nullptr
+                                                  ? std::getenv("DIALOG_BENCH_HOMES")
+                                                  : "") == "kept";
+    if (!program.keptHome || !kept) program.keptHome = std::make_shared<Home>(displayName);
+    Home& home = *program.keptHome;
     quiet();
     const auto start = Clock::now();
     pid_t pid = spawn(program, home);

@@ -85,7 +85,7 @@ TEST_F(FontMatchCacheTest, AnAnswerHoldsWhileNothingItCameFromChanged) {
   home.write("fonts/face.ttf", "a face");
   const std::string answer = "Face:file=" + home.host("fonts/face.ttf");
   savedWith(answer);
-  EXPECT_EQ(FontMatchCache::path(), home.host(".cache/zentik/fontmatch"));
+  EXPECT_EQ(FontMatchCache::path(), home.host(".cache/zentik/fontmatch-test_platform"));
   EXPECT_EQ(loadedAnswer(), answer);
   EXPECT_EQ(loadedAnswer("screen 1"), "") << "another display's answers do not count";
 }
@@ -103,7 +103,8 @@ TEST_F(FontMatchCacheTest, AChangeOfWhatAnAnswerCameFromVoidsIt) {
       {"a user font folder made afterwards", [&] { home.write(".local/share/fonts/x.ttf", "x"); }},
       {"the language", [] { setenv("LANG", "en_GB.UTF-8", 1); }},
       {"fontconfig's own file", [] { setenv("FONTCONFIG_FILE", "/etc/fonts/other.conf", 1); }},
-      {"a damaged file", [&] { home.write(".cache/zentik/fontmatch", "zentik font matches 1\nst"); }},
+      {"a damaged file",
+       [&] { home.write(".cache/zentik/fontmatch-test_platform", "zentik font matches 1\nst"); }},
   };
   for (const auto& c : cases) {
     ScopedEnv keepLang("LANG", "de_DE.UTF-8");

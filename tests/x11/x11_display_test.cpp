@@ -196,7 +196,7 @@ TEST_F(X11Test, KeptFontAnswersOpenTheSameFontsAtTheNextStart) {
   X11Fonts first(peer(), DefaultScreen(peer()), FontMatchCache::load(), "Xft.dpi:\t96\n");
   const auto matched = measured(first);
   first.saveMatches();
-  std::optional<FontMatchRecord> kept = parseFontMatchText(home.read(".cache/zentik/fontmatch"));
+  std::optional<FontMatchRecord> kept = parseFontMatchText(home.read(".cache/zentik/fontmatch-test_x11"));
   ASSERT_TRUE(kept.has_value());
   ASSERT_EQ(kept->answers.count("Arial|400|roman"), 1u);
 
@@ -213,7 +213,7 @@ TEST_F(X11Test, KeptFontAnswersOpenTheSameFontsAtTheNextStart) {
   FcStrFree(otherText);
   FcPatternDestroy(otherMatch);
   FcPatternDestroy(other);
-  home.write(".cache/zentik/fontmatch", fontMatchText(*kept));
+  home.write(".cache/zentik/fontmatch-test_x11", fontMatchText(*kept));
   X11Fonts third(peer(), DefaultScreen(peer()), FontMatchCache::load(), "Xft.dpi:\t96\n");
   EXPECT_NE(std::get<3>(measured(third)).find("DejaVuSansMono"), std::string::npos);
   // ... but not on a display whose Xft resources differ.

@@ -1,5 +1,5 @@
 // What fontconfig answered to a display's font requests, kept between runs in the user's
-// cache folder ($XDG_CACHE_HOME/zentik/fontmatch), so that a later start opens its fonts
+// cache folder ($XDG_CACHE_HOME/zentik/fontmatch-PROGRAM), so that a later start opens its fonts
 // without reading fontconfig's whole configuration first (the largest part of a dialog's
 // start). An answer counts only while everything it came from is unchanged: fontconfig's
 // version, every configuration file and folder it read, every font folder, the user's

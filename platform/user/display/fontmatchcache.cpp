@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <set>
 
@@ -199,9 +200,13 @@ std::optional<FontMatchRecord> parseFontMatchText(std::string_view text) {
   return record;
 }
 
+// One file per program: programs that share a home do not take turns replacing each
+// other's answers (fontconfig's rules may answer each program differently).
 std::string FontMatchCache::path() {
   const std::string folder = userFolder("XDG_CACHE_HOME", ".cache");
-  return folder.empty() ? std::string() : folder + "/zentik/fontmatch";
+  const std::string program = program_invocation_short_name;
+  if (folder.empty() || program.empty() || program.find('/') != std::string::npos) return {};
+  return folder + "/zentik/fontmatch-" + program;
 }
 
 FontMatchCache FontMatchCache::load() {
