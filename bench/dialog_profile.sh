@@ -4,6 +4,7 @@
 # and LD_DEBUG=statistics (the dynamic loader's own count of cycles), each run with a fresh
 # HOME, and prints the median time from the start to each milestone.
 # Usage: bench/dialog_profile.sh [RUNS] [ZKGETMACHID]   (default: builds build/bench's)
+# DIALOG_BENCH_HOMES=kept: one home for all runs (later starts), as in dialog_bench.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-21}
@@ -22,13 +23,16 @@ finish() {
   rm -rf "$work"
 }
 trap finish EXIT
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$work/display" 2>/dev/null &
+# -noreset: without it the server resets (and compiles its keymap again) whenever the
+# program, its only client, ends, and the next run's connection waits for that.
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x800x24 3>"$work/display" 2>/dev/null &
 server=$!
 for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
 export DISPLAY=:$(head -1 "$work/display")
 
 for run in $(seq "$runs"); do
   home=$work/home$run
+  [[ ${DIALOG_BENCH_HOMES:-} == kept ]] && home=$work/home  # later starts: one home for all runs
   mkdir -p "$home"/{config,cache,data,runtime}
   chmod 700 "$home/runtime"
   start=$EPOCHREALTIME
@@ -46,7 +50,7 @@ for run in $(seq "$runs"); do
     /^zk-trace/ { $1 = ""; t = $2; $2 = ""; sub(/^ +/, ""); if (!($0 in seen)) { seen[$0] = 1; printf "%s\t%.2f\n", $0, (t - start) * 1000 } }
     /total startup time in dynamic loader/ { cycles = $(NF - 1) }
     END { printf "dynamic loader (million cycles)\t%.2f\n", cycles / 1e6 }' "$work/trace$run"
-  rm -rf "$home"
+  [[ ${DIALOG_BENCH_HOMES:-} == kept ]] || rm -rf "$home"
 done | awk -F '\t' '
   { if (!($1 in n)) order[++count] = $1; values[$1, ++n[$1]] = $2 }
   END {
