@@ -43,6 +43,8 @@ class FontMatchCache {
   void forDisplay(const std::string& displayKey);
 
   bool empty() const { return answers_.empty(); }
+  // False for the cache that keeps nothing (default-constructed).
+  bool keeps() const { return enabled_; }
   // The stored answer to a request; empty when there is none.
   std::string find(const std::string& request) const;
   // Enters a new answer, kept until save.

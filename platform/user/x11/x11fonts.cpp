@@ -64,7 +64,9 @@ X11Fonts::X11Fonts(Display* display, int screen, FontMatchCache fontMatches,
   matches_.forDisplay(std::string(program_invocation_short_name) + "\n" + std::to_string(screen) +
                       " " + std::to_string(DefaultDepth(display, screen)) + " " +
                       std::to_string(XRenderQuerySubpixelOrder(display, screen)) + "\n" + fontKey);
-  if (matches_.empty()) startLoadingFonts();
+  // Answers of another display: fontconfig is needed after all, and is started as early as
+  // it can be. (Without kept answers at all, the caller decided when fontconfig starts.)
+  if (matches_.keeps() && matches_.empty()) startLoadingFonts();
 }
 
 X11Fonts::~X11Fonts() { clear(); }

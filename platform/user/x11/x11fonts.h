@@ -29,8 +29,8 @@ class X11Fonts {
  public:
   // Fonts matched through fontMatches where it has the answer (fontconfig's configuration
   // is then never read), through fontconfig otherwise; fontconfig starts loading at once
-  // when fontMatches cannot answer for this display. fontKey: what the display adds to a
-  // match (X11Connection::fontResources).
+  // when loaded answers do not hold for this display, else at the first font request that
+  // has no answer. fontKey: what the display adds to a match (X11Connection::fontResources).
   X11Fonts(Display* display, int screen, FontMatchCache fontMatches = {},
            const std::string& fontKey = {});
   ~X11Fonts();
