@@ -67,8 +67,13 @@ dominant() {
   convert "$1" -format %c histogram:info:- | sort -rn | head -n1 | grep -o '#[0-9A-F]\{6\}' | head -n1
 }
 width_of() { convert "$1" -format %w info:; }
-# inked FILE: the picture has text on it (black pixels), not just a blank face.
-inked() { convert "$1" -format %c histogram:info:- | grep -qF '#000000'; }
+# inked FILE: the picture has text on it (at least 100 pixels darker than a quarter grey), not
+# just a blank face. Anti-aliased text need not reach pure black anywhere.
+inked() {
+  local dark
+  dark=$(convert "$1" -colorspace Gray -threshold 25% -negate -format '%[fx:round(mean*w*h)]' info:)
+  [ "${dark:-0}" -ge 100 ]
+}
 shot_inked() { shot "$1" && inked "$work/$1.png"; }
 
 start() {

@@ -5,6 +5,8 @@
 #include "layer/resources.h"
 #include "pngdump.h"
 #include "raster/rasterpainter.h"
+#include "scopedenv.h"
+#include "scratchdir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -376,3 +379,41 @@ TEST_F(Painting, DialogFramePaintsTheSameFromTheCaches) {
 }
 
 }  // namespace
+
+// A later start opens its faces from the answers an earlier one kept: the same measures; it
+// is the kept answer that is used, not a new match; and one that does not open counts as none.
+TEST(RasterFontMatches, KeptAnswersOpenTheSameFacesAtTheNextStart) {
+  ScratchDir home;
+  ScopedEnv homeVariable("HOME", home.host().c_str());
+  ScopedEnv cacheVariable("XDG_CACHE_HOME", nullptr);
+  const FontSpec arial{"Arial", -11};
+  const FontSpec mono{"DejaVu Sans Mono", -11};
+  const std::string text = "Maschinenkennung auslesen";
+  const std::string file = ".cache/zentik/fontmatch-test_platform";
+  int arialWidth = 0;
+  int monoWidth = 0;
+  {
+    RasterFonts first(FontMatchCache::load());
+    arialWidth = first.width(arial, text);
+    monoWidth = first.width(mono, text);
+    first.saveMatches();
+  }
+  ASSERT_NE(arialWidth, monoWidth);
+  std::optional<FontMatchRecord> kept = parseFontMatchText(home.read(file));
+  ASSERT_TRUE(kept.has_value());
+  ASSERT_EQ(kept->answers.count("Arial|400|roman"), 1u);
+  ASSERT_EQ(kept->answers.count("DejaVu Sans Mono|400|roman"), 1u);
+  EXPECT_EQ(RasterFonts(FontMatchCache::load()).width(arial, text), arialWidth);
+
+  std::string& answer = kept->answers["Arial|400|roman"];
+  const std::string original = answer;
+  answer = kept->answers["DejaVu Sans Mono|400|roman"];
+  home.write(file, fontMatchText(*kept));
+  EXPECT_EQ(RasterFonts(FontMatchCache::load()).width(arial, text), monoWidth);
+
+  const std::size_t at = original.find(":file=");
+  ASSERT_NE(at, std::string::npos);
+  answer = original.substr(0, at) + ":file=/nowhere.ttf" + original.substr(original.find(':', at + 1));
+  home.write(file, fontMatchText(*kept));
+  EXPECT_EQ(RasterFonts(FontMatchCache::load()).width(arial, text), arialWidth);
+}

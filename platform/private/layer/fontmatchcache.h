@@ -1,4 +1,4 @@
-// What fontconfig answered to a display's font requests, kept between runs in the user's
+// What fontconfig answered to a display's font requests (X11's and the software painter's), kept between runs in the user's
 // cache folder ($XDG_CACHE_HOME/zentik/fontmatch-PROGRAM), so that a later start opens its fonts
 // without reading fontconfig's whole configuration first (the largest part of a dialog's
 // start). An answer counts only while everything it came from is unchanged: fontconfig's
@@ -14,6 +14,11 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct FontSpec;
+
+// The request a display keeps an answer under: face, weight and slant.
+std::string fontMatchRequest(const FontSpec& request);
 
 // The contents of a cache file.
 struct FontMatchRecord {

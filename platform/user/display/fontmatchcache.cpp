@@ -1,5 +1,7 @@
 #include "layer/fontmatchcache.h"
 
+#include "layer/fontspec.h"
+
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
@@ -149,6 +151,11 @@ bool writeWhole(int file, const std::string& text) {
 }
 
 }  // namespace
+
+std::string fontMatchRequest(const FontSpec& request) {
+  return request.face + "|" + std::to_string(request.weight) + "|" +
+         (request.italic ? "italic" : "roman");
+}
 
 std::string fontMatchText(const FontMatchRecord& record) {
   std::string text(Header);

@@ -7,6 +7,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -46,6 +47,22 @@ std::vector<std::uint8_t> coverageOf(const FT_Bitmap& bitmap) {
     }
   }
   return coverage;
+}
+
+// fontconfig's answer, entered into the kept answers; null when there is none.
+FcPattern* matchAndKeep(const FontSpec& request, FontMatchCache& matches) {
+  FcPattern* pattern = fontRequestPattern(request);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* matched = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (matched == nullptr) return nullptr;
+  if (FcChar8* text = FcNameUnparse(matched)) {
+    matches.enter(fontMatchRequest(request), reinterpret_cast<const char*>(text));
+    FcStrFree(text);
+  }
+  return matched;
 }
 
 }  // namespace
@@ -88,8 +105,9 @@ struct RasterFonts::Face {
   std::map<long, std::unique_ptr<RasterGlyphs>> sizes;  // by 26.6 pixel size
 };
 
-RasterFonts::RasterFonts() {
+RasterFonts::RasterFonts(FontMatchCache fontMatches) : matches_(std::move(fontMatches)) {
   if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+  matches_.forDisplay(std::string(program_invocation_short_name) + "\nsoftware painter");
 }
 
 RasterFonts::~RasterFonts() {
@@ -106,25 +124,30 @@ RasterFonts::Face& RasterFonts::faceFor(const FontSpec& request) {
   auto found = faces_.find(key);
   if (found != faces_.end()) return *found->second;
   auto face = std::make_unique<Face>();
-  FcPattern* pattern = fontRequestPattern(request);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* matched = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
+  // A kept answer that does not open (a damaged cache) counts as none.
+  const std::string answer = matches_.find(fontMatchRequest(request));
+  if (answer.empty() ||
+      !open(*face, FcNameParse(reinterpret_cast<const FcChar8*>(answer.c_str())))) {
+    open(*face, matchAndKeep(request, matches_));
+  }
+  return *faces_.emplace(key, std::move(face)).first->second;
+}
+
+// Opens the face that matched names and takes matched; false when it names none that opens.
+bool RasterFonts::open(Face& face, FcPattern* matched) {
   FcChar8* file = nullptr;
   int index = 0;
   if (matched != nullptr && library_ != nullptr &&
       FcPatternGetString(matched, FC_FILE, 0, &file) == FcResultMatch) {
     FcPatternGetInteger(matched, FC_INDEX, 0, &index);
-    if (FT_New_Face(library_, reinterpret_cast<const char*>(file), index, &face->face) != 0) {
-      face->face = nullptr;
+    if (FT_New_Face(library_, reinterpret_cast<const char*>(file), index, &face.face) != 0) {
+      face.face = nullptr;
     }
-    face->design = fontDesignOf(face->face);
-    face->loadFlags = loadFlagsFor(matched);
+    face.design = fontDesignOf(face.face);
+    face.loadFlags = loadFlagsFor(matched);
   }
   if (matched != nullptr) FcPatternDestroy(matched);
-  return *faces_.emplace(key, std::move(face)).first->second;
+  return face.face != nullptr;
 }
 
 RasterGlyphs* RasterFonts::glyphsFor(const FontSpec& request, double scale) {

@@ -5,8 +5,11 @@
 // measureAt, divided back and rounded up, so text never comes out wider than its room.
 #pragma once
 
+#include "layer/fontmatchcache.h"
 #include "layer/fontspec.h"
 #include "win32/gdi.h"
+
+#include <fontconfig/fontconfig.h>
 
 #include <array>
 #include <cstdint>
@@ -51,7 +54,9 @@ class RasterGlyphs {
 
 class RasterFonts {
  public:
-  RasterFonts();
+  // Faces matched through fontMatches where it has the answer (fontconfig's configuration is
+  // then never read), through fontconfig otherwise.
+  explicit RasterFonts(FontMatchCache fontMatches = {});
   ~RasterFonts();
   RasterFonts(const RasterFonts&) = delete;
   RasterFonts& operator=(const RasterFonts&) = delete;
@@ -64,12 +69,16 @@ class RasterFonts {
   // The glyphs of the request at scale times its size, for drawing; null when no face can
   // be opened. Valid as long as the fonts.
   RasterGlyphs* glyphsFor(const FontSpec& request, double scale);
+  // Keeps the answers fontconfig gave since the start for the next start (FontMatchCache).
+  void saveMatches() { matches_.save(); }
 
  private:
   struct Face;
   Face& faceFor(const FontSpec& request);
+  bool open(Face& face, FcPattern* matched);
 
   FT_LibraryRec_* library_ = nullptr;
   double measureScale_ = 1;
+  FontMatchCache matches_;
   std::map<std::tuple<std::string, int, bool>, std::unique_ptr<Face>> faces_;
 };

@@ -15,7 +15,7 @@ DisplayBackend* connectWaylandDisplay(std::string& problem) {
   if (connected() != nullptr) return connected();
   std::unique_ptr<WaylandConnection> connection = WaylandConnection::open(problem);
   if (connection == nullptr) return nullptr;
-  connected() = new WaylandDisplay(std::move(connection));
+  connected() = new WaylandDisplay(std::move(connection), FontMatchCache::load());
   return connected();
 }
 

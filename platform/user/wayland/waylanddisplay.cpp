@@ -59,8 +59,9 @@ void decorFailed(libdecor* /*context*/, libdecor_error /*error*/, const char* /*
 
 }  // namespace
 
-WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection)
-    : connection_(std::move(connection)), painter_(fonts_) {
+WaylandDisplay::WaylandDisplay(std::unique_ptr<WaylandConnection> connection,
+                               FontMatchCache fontMatches)
+    : connection_(std::move(connection)), fonts_(std::move(fontMatches)), painter_(fonts_) {
   input_ = std::make_unique<WaylandInput>(*connection_, queued_,
                                           [this](wl_surface* surface) { return targetOf(surface); });
   clipboard_ = std::make_unique<WaylandClipboard>(*connection_);
@@ -180,9 +181,11 @@ void WaylandDisplay::rescaled() {
   repaintAll_ = true;
 }
 
+// The font answers are kept for the next start once a frame is out.
 bool WaylandDisplay::presentAll() {
   bool shown = true;
   for (auto& [hwnd, window] : windows_) shown = window->present() && shown;
+  fonts_.saveMatches();
   return shown;
 }
 

@@ -21,7 +21,9 @@
 
 class WaylandDisplay final : public DisplayBackend {
  public:
-  explicit WaylandDisplay(std::unique_ptr<WaylandConnection> connection);
+  // Fonts matched through fontMatches where it can answer (see RasterFonts).
+  explicit WaylandDisplay(std::unique_ptr<WaylandConnection> connection,
+                          FontMatchCache fontMatches = {});
   ~WaylandDisplay() override;
   WaylandDisplay(const WaylandDisplay&) = delete;
   WaylandDisplay& operator=(const WaylandDisplay&) = delete;

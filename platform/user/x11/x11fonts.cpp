@@ -86,8 +86,7 @@ X11Fonts::Face* X11Fonts::faceFor(const FontSpec& request) {
   auto found = faces_.find(key);
   if (found != faces_.end()) return found->second.get();
   traceStartup("font asked for");
-  const std::string name = request.face + "|" + std::to_string(request.weight) + "|" +
-                           (request.italic ? "italic" : "roman");
+  const std::string name = fontMatchRequest(request);
   auto face = std::make_unique<Face>();
   XftFont* probe = nullptr;
   // A stored answer that does not open (a damaged cache) counts as none.
