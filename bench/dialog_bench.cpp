@@ -168,9 +168,8 @@ class Observer {
 
   // Runs the program once; false (with a message) when it failed to start or show itself.
   bool run(Program& program, const std::string& displayName) {
-    static const bool kept = std::string_view(std::getenv("DIALOG_BENCH_HOMES") != nullptr
-                                                  ? std::getenv("DIALOG_BENCH_HOMES")
-                                                  : "") == "kept";
+    static const char* const homes = std::getenv("DIALOG_BENCH_HOMES");
+    static const bool kept = homes != nullptr && std::string_view(homes) == "kept";
     if (!program.keptHome || !kept) program.keptHome = std::make_shared<Home>(displayName);
     Home& home = *program.keptHome;
     quiet();

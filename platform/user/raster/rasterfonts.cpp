@@ -7,7 +7,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -107,7 +106,7 @@ struct RasterFonts::Face {
 
 RasterFonts::RasterFonts(FontMatchCache fontMatches) : matches_(std::move(fontMatches)) {
   if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
-  matches_.forDisplay(std::string(program_invocation_short_name) + "\nsoftware painter");
+  matches_.forDisplay("software painter");
 }
 
 RasterFonts::~RasterFonts() {

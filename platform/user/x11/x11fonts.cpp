@@ -7,7 +7,6 @@
 #include <X11/extensions/Xrender.h>
 #include <fontconfig/fontconfig.h>
 
-#include <cerrno>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -59,11 +58,11 @@ struct X11Fonts::Face {
 X11Fonts::X11Fonts(Display* display, int screen, FontMatchCache fontMatches,
                    const std::string& fontKey)
     : display_(display), screen_(screen), matches_(std::move(fontMatches)) {
-  // Xft adds the screen's depth and subpixel order, and the program's name can steer
-  // fontconfig's rules.
-  matches_.forDisplay(std::string(program_invocation_short_name) + "\n" + std::to_string(screen) +
-                      " " + std::to_string(DefaultDepth(display, screen)) + " " +
-                      std::to_string(XRenderQuerySubpixelOrder(display, screen)) + "\n" + fontKey);
+  // Xft adds the screen's depth and subpixel order. (The program, whose name can steer
+  // fontconfig's rules, has a file of its own.)
+  matches_.forDisplay(std::to_string(screen) + " " + std::to_string(DefaultDepth(display, screen)) +
+                      " " + std::to_string(XRenderQuerySubpixelOrder(display, screen)) + "\n" +
+                      fontKey);
   // Answers of another display: fontconfig is needed after all, and is started as early as
   // it can be. (Without kept answers at all, the caller decided when fontconfig starts.)
   if (matches_.keeps() && matches_.empty()) startLoadingFonts();
