@@ -111,8 +111,8 @@ check "the text is still pasteable after the end" test "$(clipboard)" = "$expect
 
 as_user timeout 5 wl-copy other
 start
-key space
-check "a second copy shows its box" until_ok 10 has_window Zentik
+key Return
+check "a second copy, with Enter, shows its box" until_ok 10 has_window Zentik
 check "... and takes the clipboard back" until_ok 5 test "$(clipboard)" = "$expected"
 key Return
 key Escape

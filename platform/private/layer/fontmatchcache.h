@@ -1,12 +1,11 @@
-// What fontconfig answered to a display's font requests (X11's and the software painter's), kept between runs in the user's
-// cache folder ($XDG_CACHE_HOME/zentik/fontmatch-PROGRAM), so that a later start opens its fonts
-// without reading fontconfig's whole configuration first (the largest part of a dialog's
-// start). An answer counts only while everything it came from is unchanged: fontconfig's
-// version, every configuration file and folder it read, every font folder, the user's
-// configuration places (also those that did not exist), the matched font files, the
-// variables that steer fontconfig, and what the display adds (its key). Anything else, a
-// damaged file included, reads as an empty cache: the fonts are then matched as without
-// one. Not for lib/ or app/.
+// What fontconfig answered to a display's font requests (X11's and the software painter's), kept
+// between runs in the user's cache folder ($XDG_CACHE_HOME/zentik/fontmatch-PROGRAM), so that a
+// later start opens its fonts without reading fontconfig's whole configuration first (the largest
+// part of a dialog's start). An answer counts only while everything it came from is unchanged:
+// fontconfig's version, every configuration file and folder it read, every font folder, the user's
+// configuration places (also those that did not exist), the matched font files, the variables that
+// steer fontconfig, and what the display adds (its key). Anything else, a damaged file included,
+// reads as an empty cache: the fonts are then matched as without one. Not for lib/ or app/.
 #pragma once
 
 #include <map>
@@ -52,6 +51,8 @@ class FontMatchCache {
   bool keeps() const { return enabled_; }
   // The stored answer to a request; empty when there is none.
   std::string find(const std::string& request) const;
+  // Every stored answer, before forDisplay has checked whose display they were kept for.
+  std::vector<std::string> answers() const;
   // Enters a new answer, kept until save.
   void enter(const std::string& request, const std::string& answer);
   // Writes the cache when an answer was entered since loading, stamped with fontconfig's
