@@ -6,7 +6,9 @@
 #include <atk-bridge.h>
 #include <atspi/atspi.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -17,12 +19,25 @@ AtkObject* applicationRoot() { return accessibleObjects().root(); }
 const gchar* toolkitName() { return "Zentik"; }
 const gchar* toolkitVersion() { return "1.0"; }
 
+// The bridge hooks ATK's signals only once an assistive tool is on the bus, which it learns
+// from the registry's answer some loop iterations after it started; what was emitted before
+// went nowhere. Set when it hooks them, through AtkUtil's class like everything else.
+bool bridgeStartedListening = false;
+guint (*atkAddListener)(GSignalEmissionHook, const gchar*) = nullptr;
+
+guint addListener(GSignalEmissionHook listener, const gchar* event) {
+  bridgeStartedListening = true;
+  return atkAddListener != nullptr ? atkAddListener(listener, event) : 0;
+}
+
 // ATK finds the root and the toolkit through AtkUtil's class, as every toolkit sets it.
 void hookUtil() {
   auto* util = static_cast<AtkUtilClass*>(g_type_class_ref(ATK_TYPE_UTIL));
   util->get_root = applicationRoot;
   util->get_toolkit_name = toolkitName;
   util->get_toolkit_version = toolkitVersion;
+  atkAddListener = util->add_global_event_listener;
+  util->add_global_event_listener = addListener;
 }
 
 // The bridge and the D-Bus glue report a missing bus on the log; the program runs on
@@ -65,6 +80,7 @@ class Module final : public AccessibleModule {
       return false;
     }
     g_main_context_dispatch(context);
+    if (std::exchange(bridgeStartedListening, false)) announceActiveWindow();
     return true;
   }
 
@@ -98,6 +114,32 @@ class Module final : public AccessibleModule {
       case Kind::FocusChanged:
         return;  // the Focused state's change carries it
     }
+  }
+
+  // The window was shown, and usually activated, before the bridge listened: a screen
+  // reader that starts listening hears the window the user is in front of and its focus, as
+  // when the window comes to the front.
+  static void announceActiveWindow() {
+    AccessibleObjects& objects = accessibleObjects();
+    for (const AccessibleId& id : objects.host().topLevels()) {
+      std::optional<AccessibleNode> node = objects.host().describe(id);
+      if (!node || (node->states & accessiblestate::Active) == 0) continue;
+      emit(objects.object(id), "activate");
+      std::optional<AccessibleId> focus = focusWithin(id);
+      if (AtkObject* object = focus ? objects.object(*focus) : nullptr) {
+        atk_object_notify_state_change(object, ATK_STATE_FOCUSED, TRUE);
+      }
+    }
+  }
+
+  static std::optional<AccessibleId> focusWithin(const AccessibleId& id) {
+    std::optional<AccessibleNode> node = accessibleObjects().host().describe(id);
+    if (!node) return std::nullopt;
+    if ((node->states & accessiblestate::Focused) != 0) return id;
+    for (const AccessibleId& child : node->children) {
+      if (std::optional<AccessibleId> found = focusWithin(child)) return found;
+    }
+    return std::nullopt;
   }
 
   static void notify(AtkObject* object, const char* property) {

@@ -319,15 +319,18 @@ std::vector<AccessibleChange> accessibleChanges(const AccessibleSnapshot& before
   for (const AccessibleId& window : after.topLevels) {
     if (!among(before.topLevels, window)) changes.push_back({Kind::Created, window});
   }
-  for (const auto& [id, node] : after.nodes) {
-    auto was = before.nodes.find(id);
-    if (was != before.nodes.end()) nodeChanges(was->second, node, changes);
-  }
+  // The window's activation before its Active state: a screen reader reads a window that
+  // comes to the front, while the state alone makes it take the window as the active one
+  // without a word (and then hears only the focused control).
   if (before.active != after.active) {
     const AccessibleId left{before.active, Part::Window, -1};
     const AccessibleId came{after.active, Part::Window, -1};
     if (after.nodes.contains(left)) changes.push_back({Kind::Deactivated, left});
     if (after.nodes.contains(came)) changes.push_back({Kind::Activated, came});
+  }
+  for (const auto& [id, node] : after.nodes) {
+    auto was = before.nodes.find(id);
+    if (was != before.nodes.end()) nodeChanges(was->second, node, changes);
   }
   if (after.focus && after.focus != before.focus) {
     changes.push_back({Kind::FocusChanged, *after.focus});

@@ -10,29 +10,18 @@ set -uo pipefail
 program=$1
 zkmachid=$2
 here=$(dirname "$0")
-launcher=/usr/libexec/at-spi-bus-launcher
 python=/usr/bin/python3
-for tool in Xvfb dbus-run-session xdotool xclip xwininfo xprop; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-[[ -x $launcher ]] || { echo "skipped: $launcher (at-spi2-core) is not installed"; exit 77; }
+source "$here/atspi_session.sh"
+atspi_require "$program"
 "$python" -c 'import pyatspi' 2>/dev/null ||
   { echo "skipped: pyatspi for $python (python3-pyatspi) is not installed"; exit 77; }
-[[ -n $(find "$(dirname "$program")/.." -name zentik-atspi.so -print -quit) ]] ||
-  { echo "skipped: the program was built without its AT-SPI module"; exit 77; }
-
-if [[ -z ${ZK_ATSPI_INSIDE:-} ]]; then
-  ZK_ATSPI_INSIDE=1 exec dbus-run-session -- bash "$here/../support/with-xvfb.sh" \
-    bash "$0" "$@"
-fi
+atspi_enter "$0" "$@"
 
 source "$here/cli_checks.sh"
 source "$here/x11_checks.sh"
 work=$(mktemp -d)
 out=$work/out
 err=$work/err
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 title='Maschinenkennung auslesen'
 pids=()
 cleanup() {
@@ -41,10 +30,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$launcher" --launch-immediately >"$work/launcher.log" 2>&1 &
-pids+=($!)
-bus_up() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress; }
-check "the accessibility bus is up" until_ok 10 bus_up || exit 1
+check "the accessibility bus is up" atspi_bus_up "$work" || exit 1
 
 # ZK_ATSPI_DPI: the screen's Xft.dpi (144: the dialog at 1.5 times its size), so that the
 # extents are checked in the screen's own pixels.

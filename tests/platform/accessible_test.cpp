@@ -270,6 +270,9 @@ TEST_F(AccessibleBoxTest, MessageBoxIsAnAlertWhoseButtonsPress) {
     const auto count = static_cast<long>(changes.size());
     EXPECT_LT(at(Kind::Created, windows.front()), at(Kind::Activated, windows.front()));
     EXPECT_LT(at(Kind::Deactivated, windowId(dialog_)), count);
+    // A window's going to the back or coming to the front comes before its states: a screen
+    // reader told of the Active state first takes the window in silence.
+    EXPECT_LT(at(Kind::Deactivated, windowId(dialog_)), at(Kind::StatesChanged, windowId(dialog_)));
     EXPECT_LT(at(Kind::Activated, windows.front()), at(Kind::FocusChanged, box.children[2]));
     EXPECT_LT(at(Kind::FocusChanged, box.children[2]), count);
 

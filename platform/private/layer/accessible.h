@@ -95,8 +95,8 @@ struct AccessibleSnapshot {
 AccessibleSnapshot snapshotAccessible();
 
 // What changed between two snapshots, in the order a screen reader wants to hear it: nodes
-// that went, new nodes (a new top-level window as Created, an alert announced by it), names,
-// states, children, then the active window and the focus.
+// that went, new nodes (a new top-level window as Created, an alert announced by it), the
+// active window, names, states, children, then the focus.
 struct AccessibleChange {
   enum class Kind {
     Created,          // a new top-level window
