@@ -9,7 +9,6 @@
 #include "win32/menu.h"
 #include "win32/message.h"
 #include "win32/window.h"
-#include "x11/x11facesahead.h"
 #include "x11fixture.h"
 
 #include <X11/Xatom.h>
@@ -220,83 +219,6 @@ TEST_F(X11Test, KeptFontAnswersOpenTheSameFontsAtTheNextStart) {
   // ... but not on a display whose Xft resources differ.
   X11Fonts fourth(peer(), DefaultScreen(peer()), FontMatchCache::load(), "Xft.dpi:\t144\n");
   EXPECT_EQ(std::get<3>(measured(fourth)), std::get<3>(matched));
-}
-
-// The pixels of a line drawn black on white with a font.
-std::vector<unsigned long> drawnLine(Display* display, XftFont* font, const std::string& utf8) {
-  constexpr int Width = 300;
-  constexpr int Height = 60;
-  const int screen = DefaultScreen(display);
-  Pixmap target = XCreatePixmap(display, DefaultRootWindow(display), Width, Height,
-                                DefaultDepth(display, screen));
-  Visual* visual = DefaultVisual(display, screen);
-  const Colormap colormap = DefaultColormap(display, screen);
-  XftDraw* draw = XftDrawCreate(display, target, visual, colormap);
-  XftColor white{};
-  XftColor black{};
-  const XRenderColor whiteValue{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-  const XRenderColor blackValue{0, 0, 0, 0xFFFF};
-  XftColorAllocValue(display, visual, colormap, &whiteValue, &white);
-  XftColorAllocValue(display, visual, colormap, &blackValue, &black);
-  XftDrawRect(draw, &white, 0, 0, Width, Height);
-  XftDrawStringUtf8(draw, &black, font, 4, 40, reinterpret_cast<const FcChar8*>(utf8.data()),
-                    static_cast<int>(utf8.size()));
-  XImage* image = XGetImage(display, target, 0, 0, Width, Height, AllPlanes, ZPixmap);
-  std::vector<unsigned long> pixels;
-  for (int y = 0; image != nullptr && y < Height; ++y) {
-    for (int x = 0; x < Width; ++x) pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
-  }
-  if (image != nullptr) XDestroyImage(image);
-  XftDrawDestroy(draw);
-  XFreePixmap(display, target);
-  return pixels;
-}
-
-// A later start opens the font files its kept answers name on a thread of its own and draws
-// with those faces exactly as with the files. A font of a second size on the same face gets a
-// face of its own: Xft keeps the size it set on a face per font, so a shared face would draw
-// the first font's new glyphs at the second font's size.
-TEST_F(X11Test, FacesOpenedAheadDrawAsTheFilesAtEverySize) {
-  ScratchDir home;
-  ScopedEnv homeVariable("HOME", home.host().c_str());
-  ScopedEnv cacheVariable("XDG_CACHE_HOME", nullptr);
-  const FontSpec request{"Arial", -11};
-  const std::string first = "Maschinenkennung auslesen";
-  const std::string later = "\xC3\x84nderung XYZ 0123";  // glyphs the first line has not loaded
-  auto drawInTurn = [&](X11Fonts& fonts) {
-    return std::vector<std::vector<unsigned long>>{
-        drawnLine(peer(), fonts.fontFor(request, 1), first),
-        drawnLine(peer(), fonts.fontFor(request, 2), first),
-        drawnLine(peer(), fonts.fontFor(request, 1), later)};
-  };
-  std::vector<std::vector<unsigned long>> fromFiles;
-  {
-    X11Fonts matched(peer(), DefaultScreen(peer()), FontMatchCache::load(), "Xft.dpi:\t96\n");
-    fromFiles = drawInTurn(matched);
-    matched.saveMatches();
-  }
-  FontMatchCache kept = FontMatchCache::load();
-  ASSERT_EQ(kept.answers().size(), 1u);
-  const std::string answerText = kept.answers().front();
-  FcPattern* answer = FcNameParse(reinterpret_cast<const FcChar8*>(answerText.c_str()));
-  ASSERT_NE(answer, nullptr);
-  startOpeningFaces(kept);
-  X11Fonts keptFonts(peer(), DefaultScreen(peer()), std::move(kept), "Xft.dpi:\t96\n");
-  const std::vector<std::vector<unsigned long>> fromFaces = drawInTurn(keptFonts);
-  for (std::size_t line = 0; line < fromFiles.size(); ++line) {
-    EXPECT_TRUE(fromFaces[line] == fromFiles[line]) << "line " << line << " looks different";
-  }
-
-  const FT_Face ahead = faceOpenedAhead(answer);
-  FcPatternDestroy(answer);
-  ASSERT_NE(ahead, nullptr);
-  auto faceOf = [](XftFont* font) {
-    const FT_Face face = XftLockFace(font);
-    XftUnlockFace(font);
-    return face;
-  };
-  EXPECT_EQ(faceOf(keptFonts.fontFor(request, 1)), ahead);
-  EXPECT_NE(faceOf(keptFonts.fontFor(request, 2)), ahead);
 }
 
 TEST_F(X11Test, ArialAndTheInterfaceFacesMeasureLikeArial) {

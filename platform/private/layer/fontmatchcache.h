@@ -51,8 +51,6 @@ class FontMatchCache {
   bool keeps() const { return enabled_; }
   // The stored answer to a request; empty when there is none.
   std::string find(const std::string& request) const;
-  // Every stored answer, before forDisplay has checked whose display they were kept for.
-  std::vector<std::string> answers() const;
   // Enters a new answer, kept until save.
   void enter(const std::string& request, const std::string& answer);
   // Writes the cache when an answer was entered since loading, stamped with fontconfig's

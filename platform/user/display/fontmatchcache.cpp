@@ -245,12 +245,6 @@ std::string FontMatchCache::find(const std::string& request) const {
   return found == answers_.end() ? std::string() : found->second;
 }
 
-std::vector<std::string> FontMatchCache::answers() const {
-  std::vector<std::string> texts;
-  for (const auto& [request, answer] : answers_) texts.push_back(answer);
-  return texts;
-}
-
 void FontMatchCache::enter(const std::string& request, const std::string& answer) {
   if (!enabled_) return;
   auto [at, added] = answers_.try_emplace(request, answer);

@@ -1,7 +1,6 @@
 #include "x11connect.h"
 
 #include "x11display.h"
-#include "x11facesahead.h"
 #include "x11fonts.h"
 #include "x11trace.h"
 
@@ -20,19 +19,15 @@ DisplayBackend* connectX11Display(std::string& problem) {
   if (connected() != nullptr) return connected();
   traceStartup("connecting");
   // Fontconfig reads its configuration while the connection is made and the program starts,
-  // unless the answers of an earlier start still hold; then the files they name are opened.
+  // unless the answers of an earlier start still hold.
   FontMatchCache fontMatches = FontMatchCache::load();
-  if (const char* name = std::getenv("DISPLAY"); name != nullptr && *name != '\0') {
-    if (fontMatches.empty()) {
-      startLoadingFonts();
-    } else {
-      startOpeningFaces(fontMatches);
-    }
+  if (const char* name = std::getenv("DISPLAY");
+      name != nullptr && *name != '\0' && fontMatches.empty()) {
+    startLoadingFonts();
   }
   std::unique_ptr<X11Connection> connection = X11Connection::open(problem);
   if (connection == nullptr) {
     waitForFonts();  // nothing goes on loading behind a program without a display
-    waitForFacesAhead();
     return nullptr;
   }
   connected() = new X11Display(std::move(connection), std::move(fontMatches));

@@ -2,11 +2,9 @@
 
 #include "layer/codepage.h"
 #include "layer/fontdesign.h"
-#include "x11facesahead.h"
 #include "x11trace.h"
 
 #include <X11/extensions/Xrender.h>
-#include <fontconfig/fcfreetype.h>
 #include <fontconfig/fontconfig.h>
 
 #include <system_error>
@@ -34,7 +32,6 @@ std::thread& fontLoader() {
 void startLoadingFonts() {
   static bool started = false;  // fontconfig's configuration is read once per process
   if (std::exchange(started, true)) return;
-  waitForFacesAhead();  // that thread sets up Xft's FreeType library too
   std::thread& loader = fontLoader();
   try {
     loader = std::thread([] {
@@ -91,13 +88,8 @@ X11Fonts::Face* X11Fonts::faceFor(const FontSpec& request) {
   const std::string name = fontMatchRequest(request);
   auto face = std::make_unique<Face>();
   XftFont* probe = nullptr;
-  // A stored answer whose file was opened ahead has its design there; one that does not open
-  // (a damaged cache) counts as none.
-  FT_Face ahead = nullptr;
-  if ((face->pattern = storedMatch(name)) != nullptr &&
-      (ahead = faceOpenedAhead(face->pattern)) != nullptr) {
-    face->design = fontDesignOf(ahead);
-  } else if (face->pattern != nullptr && (probe = sized(*face, 64)) == nullptr) {
+  // A stored answer that does not open (a damaged cache) counts as none.
+  if ((face->pattern = storedMatch(name)) != nullptr && (probe = sized(*face, 64)) == nullptr) {
     face = std::make_unique<Face>();
   }
   if (face->pattern == nullptr && (face->pattern = match(request, name)) != nullptr) {
@@ -113,7 +105,6 @@ X11Fonts::Face* X11Fonts::faceFor(const FontSpec& request) {
 FcPattern* X11Fonts::storedMatch(const std::string& request) {
   const std::string answer = matches_.find(request);
   if (answer.empty()) return nullptr;
-  waitForFacesAhead();
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(answer.c_str()));
   if (pattern == nullptr) return nullptr;
   XftInitFtLibrary();
@@ -150,10 +141,6 @@ XftFont* X11Fonts::sized(Face& face, double pixels) {
   if (face.pattern == nullptr) return nullptr;
   FcPattern* pattern = FcPatternDuplicate(face.pattern);
   FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixels);
-  if (FT_Face ahead = faceAheadForSize(pattern, pixels)) {
-    FcPatternDel(pattern, FC_FILE);  // Xft opens a file it is named before a face it is given
-    FcPatternAddFTFace(pattern, FC_FT_FACE, ahead);
-  }
   XftFont* font = XftFontOpenPattern(display_, pattern);  // takes the pattern when it opens
   if (font == nullptr) FcPatternDestroy(pattern);
   face.sizes.emplace(pixels, font);
