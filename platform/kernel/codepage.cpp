@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -45,6 +46,15 @@ bool nameSaysUtf8(const char* name) {
   return codeset == "utf8";
 }
 
+// Asks the C library about the locale that the environment names now.
+bool localeIsUtf8Uncached() {
+  locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return nameSaysUtf8(ctypeLocaleName());
+  bool utf8 = std::strcmp(nl_langinfo_l(CODESET, locale), "UTF-8") == 0;
+  freelocale(locale);
+  return utf8;
+}
+
 }  // namespace
 
 std::string utf8FromCp1252(std::string_view text) {
@@ -57,10 +67,20 @@ std::string utf8FromCp1252(std::string_view text) {
   return result;
 }
 
+// Building a locale reads the alias file and maps the character set's tables every time,
+// and one start asks several times (each argument, the console), so the answer is kept
+// with the locale name it was given for and asked again only when that name changes.
 bool localeIsUtf8() {
-  locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (locale == static_cast<locale_t>(0)) return nameSaysUtf8(ctypeLocaleName());
-  bool utf8 = std::strcmp(nl_langinfo_l(CODESET, locale), "UTF-8") == 0;
-  freelocale(locale);
+  static std::mutex guard;
+  static std::string answeredName;
+  static bool answered = false;
+  static bool utf8 = false;
+  const std::string name = ctypeLocaleName();
+  const std::lock_guard<std::mutex> lock(guard);
+  if (!answered || name != answeredName) {
+    utf8 = localeIsUtf8Uncached();
+    answeredName = name;
+    answered = true;
+  }
   return utf8;
 }

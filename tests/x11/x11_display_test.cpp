@@ -13,6 +13,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 #include <signal.h>
 
@@ -96,6 +97,124 @@ TEST_F(X11Test, AnAbsurdXftDpiKeepsWindowsOnTheScreen) {
   EXPECT_EQ(attributes.height, 192);
   DestroyWindow(window);
   absurd.windowChanged(window, describeSurface(window));
+}
+
+// Changes another client makes to the server's monitors, taken back at the end of the scope.
+class MonitorChanges {
+ public:
+  explicit MonitorChanges(Display* peer) : peer_(peer), root_(DefaultRootWindow(peer)) {}
+  ~MonitorChanges() {
+    if (monitor_ != None) XRRDeleteMonitor(peer_, root_, monitor_);
+    if (mode_ != None) restoreOutput();
+    XSync(peer_, False);
+  }
+  MonitorChanges(const MonitorChanges&) = delete;
+  MonitorChanges& operator=(const MonitorChanges&) = delete;
+
+  // A monitor of a client's own (as xrandr --setmonitor makes), on no output.
+  void addMonitor(bool primary, int x, int y, int width, int height) {
+    XRRMonitorInfo* monitor = XRRAllocateMonitor(peer_, 0);
+    monitor_ = XInternAtom(peer_, "ZK-TEST", False);
+    monitor->name = monitor_;
+    monitor->primary = primary ? True : False;
+    monitor->x = x;
+    monitor->y = y;
+    monitor->width = width;
+    monitor->height = height;
+    monitor->mwidth = width / 4;
+    monitor->mheight = height / 4;
+    XRRSetMonitor(peer_, root_, monitor);
+    XFree(monitor);
+    XSync(peer_, False);
+  }
+
+  // The screen's one output shows a smaller mode at (x, y) and becomes the primary output.
+  void primaryOutputAt(int x, int y, unsigned width, unsigned height) {
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(peer_, root_);
+    ASSERT_NE(resources, nullptr);
+    ASSERT_GE(resources->noutput, 1);
+    output_ = resources->outputs[0];
+    XRROutputInfo* output = XRRGetOutputInfo(peer_, resources, output_);
+    ASSERT_NE(output, nullptr);
+    crtc_ = output->crtc;
+    XRRFreeOutputInfo(output);
+    XRRCrtcInfo* crtc = XRRGetCrtcInfo(peer_, resources, crtc_);
+    ASSERT_NE(crtc, nullptr);
+    oldMode_ = crtc->mode;
+    XRRFreeCrtcInfo(crtc);
+    std::string name = std::to_string(width) + "x" + std::to_string(height);
+    XRRModeInfo mode{};
+    mode.width = width;
+    mode.height = height;
+    mode.dotClock = 40000000;
+    mode.hTotal = width + 256;
+    mode.vTotal = height + 28;
+    mode.name = name.data();
+    mode.nameLength = static_cast<unsigned>(name.size());
+    mode_ = XRRCreateMode(peer_, root_, &mode);
+    XRRAddOutputMode(peer_, output_, mode_);
+    EXPECT_EQ(XRRSetCrtcConfig(peer_, resources, crtc_, CurrentTime, x, y, mode_, RR_Rotate_0,
+                               &output_, 1),
+              RRSetConfigSuccess);
+    XRRSetOutputPrimary(peer_, root_, output_);
+    XRRFreeScreenResources(resources);
+    XSync(peer_, False);
+  }
+
+ private:
+  void restoreOutput() {
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(peer_, root_);
+    XRRSetCrtcConfig(peer_, resources, crtc_, CurrentTime, 0, 0, oldMode_, RR_Rotate_0, &output_,
+                     1);
+    XRRFreeScreenResources(resources);
+    XRRSetOutputPrimary(peer_, root_, None);
+    XRRDeleteOutputMode(peer_, output_, mode_);
+    XRRDestroyMode(peer_, mode_);
+  }
+
+  Display* peer_;
+  Window root_;
+  Atom monitor_ = None;
+  RROutput output_ = None;
+  RRCrtc crtc_ = None;
+  RRMode oldMode_ = None;
+  RRMode mode_ = None;
+};
+
+// The dialog is placed on, and scaled for, the monitor that RandR flags as primary: the
+// primary output's or one a client named primary. Without one the whole screen counts.
+TEST_F(X11Test, ThePrimaryMonitorPlacesAndScalesTheDialog) {
+  struct Case {
+    const char* what;
+    void (*change)(MonitorChanges&);
+    int x, y, width, height;  // of the monitor
+    double scale;             // at 192 dpi: what the monitor leaves room for
+  };
+  const Case cases[] = {
+      {"no primary output", [](MonitorChanges&) {}, 0, 0, 1920, 1080, 2},
+      {"primary output", [](MonitorChanges& c) { c.primaryOutputAt(100, 50, 800, 600); },
+       100, 50, 800, 600, 1.25},
+      {"a client's primary monitor",
+       [](MonitorChanges& c) { c.addMonitor(true, 1000, 200, 640, 480); },
+       1000, 200, 640, 480, 1},
+      {"a client's other monitor",
+       [](MonitorChanges& c) { c.addMonitor(false, 1000, 200, 640, 480); },
+       0, 0, 1920, 1080, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MonitorChanges changes(peer());
+    c.change(changes);
+    std::unique_ptr<X11Connection> connection =
+        connectionWithResources(peer(), "Xft.dpi:\t192\n");
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(connection->monitorX(), c.x);
+    EXPECT_EQ(connection->monitorY(), c.y);
+    EXPECT_EQ(connection->monitorWidth(), c.width);
+    EXPECT_EQ(connection->monitorHeight(), c.height);
+    EXPECT_EQ(connection->scale(), c.scale);
+  }
+  EXPECT_EQ(DisplayWidth(peer(), DefaultScreen(peer())), 1920) << "the screen stays as it was";
 }
 
 // An image's pixel as the server shows it when drawn opaque: 0xRRGGBB.

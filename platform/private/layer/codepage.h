@@ -10,5 +10,6 @@
 std::string utf8FromCp1252(std::string_view text);
 
 // Whether the character set of the user's locale (LC_ALL, LC_CTYPE, LANG, as the C
-// library resolves them now) is UTF-8.
+// library resolves them now) is UTF-8. Callable from any thread; the answer follows a change
+// of those variables.
 bool localeIsUtf8();

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <span>
 #include <string_view>
 #include <system_error>
 
@@ -193,6 +194,27 @@ void X11Connection::findPrimaryMonitor() {
   int eventBase = 0;
   int errorBase = 0;
   if (!XRRQueryExtension(display_, &eventBase, &errorBase)) return;
+  if (!takePrimaryMonitor()) takePrimaryOutput();
+}
+
+// RandR 1.5 answers the monitors, the primary one flagged, in one request; a server with an
+// older RandR refuses it (ignoreError takes the error) and the answer is false. Asking for
+// the version first would cost a round trip of its own. The server flags the monitor that
+// shows the primary output, or one a client named primary; with none flagged the whole
+// screen stays, as it does on the older way when there is no primary output.
+bool X11Connection::takePrimaryMonitor() {
+  int count = 0;
+  XRRMonitorInfo* monitors = XRRGetMonitors(display_, root_, True, &count);
+  if (monitors == nullptr) return false;
+  const std::span<const XRRMonitorInfo> all(monitors, static_cast<std::size_t>(std::max(count, 0)));
+  const auto primary = std::ranges::find_if(all, &XRRMonitorInfo::primary);
+  if (primary != all.end()) useMonitor(primary->x, primary->y, primary->width, primary->height);
+  XRRFreeMonitors(monitors);
+  return true;
+}
+
+// Before RandR 1.5: the primary output's CRTC, one request at a time.
+void X11Connection::takePrimaryOutput() {
   XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display_, root_);
   if (resources == nullptr) return;
   const RROutput primary = XRRGetOutputPrimary(display_, root_);
@@ -200,17 +222,21 @@ void X11Connection::findPrimaryMonitor() {
       primary != None ? XRRGetOutputInfo(display_, resources, primary) : nullptr;
   if (output != nullptr && output->crtc != None) {
     if (XRRCrtcInfo* crtc = XRRGetCrtcInfo(display_, resources, output->crtc)) {
-      if (crtc->width > 0 && crtc->height > 0) {
-        monitorX_ = crtc->x;
-        monitorY_ = crtc->y;
-        monitorWidth_ = static_cast<int>(crtc->width);
-        monitorHeight_ = static_cast<int>(crtc->height);
-      }
+      useMonitor(crtc->x, crtc->y, static_cast<int>(crtc->width), static_cast<int>(crtc->height));
       XRRFreeCrtcInfo(crtc);
     }
   }
   if (output != nullptr) XRRFreeOutputInfo(output);
   XRRFreeScreenResources(resources);
+}
+
+// An area without pixels (a switched-off CRTC) leaves the whole screen.
+void X11Connection::useMonitor(int x, int y, int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  monitorX_ = x;
+  monitorY_ = y;
+  monitorWidth_ = width;
+  monitorHeight_ = height;
 }
 
 // A window manager that follows the desktop conventions names a child window of its own

@@ -67,7 +67,8 @@ class X11Connection {
   // The factor between the layer's pixels and the screen's (scaleFor), and its rounding rule.
   double scale() const { return scale_; }
   DeviceScale deviceScale() const { return DeviceScale(scale_); }
-  // The primary monitor in screen pixels (RandR's primary output, else the whole screen).
+  // The primary monitor in screen pixels (RandR's primary monitor or output, else the whole
+  // screen).
   int monitorX() const { return monitorX_; }
   int monitorY() const { return monitorY_; }
   int monitorWidth() const { return monitorWidth_; }
@@ -85,6 +86,9 @@ class X11Connection {
   explicit X11Connection(Display* display);
   void readResources();
   void findPrimaryMonitor();
+  bool takePrimaryMonitor();
+  void takePrimaryOutput();
+  void useMonitor(int x, int y, int width, int height);
   void findWindowManager();
   void askFrameExtents();
 
