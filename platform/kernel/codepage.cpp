@@ -34,7 +34,11 @@ const char* ctypeLocaleName() {
   return "C";
 }
 
-// For a locale that is not installed: its name's code set part ("de_DE.UTF-8@euro").
+// Whether a locale's name states its code set ("de_DE.UTF-8@euro"), as the name of an
+// installed locale does for the character set it was made with.
+bool nameHasCodeset(const char* name) { return std::strchr(name, '.') != nullptr; }
+
+// Its name's code set part ("de_DE.UTF-8@euro").
 bool nameSaysUtf8(const char* name) {
   const char* dot = std::strchr(name, '.');
   if (dot == nullptr) return false;
@@ -46,10 +50,15 @@ bool nameSaysUtf8(const char* name) {
   return codeset == "utf8";
 }
 
-// Asks the C library about the locale that the environment names now.
+// Asks the C library about the locale that the environment names now. A name that states
+// its code set, and the C locale (ASCII), answer without it: building a locale reads the
+// alias file and maps the character set's tables.
 bool localeIsUtf8Uncached() {
+  const char* name = ctypeLocaleName();
+  if (nameHasCodeset(name)) return nameSaysUtf8(name);
+  if (std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0) return false;
   locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (locale == static_cast<locale_t>(0)) return nameSaysUtf8(ctypeLocaleName());
+  if (locale == static_cast<locale_t>(0)) return false;  // not installed, no code set named
   bool utf8 = std::strcmp(nl_langinfo_l(CODESET, locale), "UTF-8") == 0;
   freelocale(locale);
   return utf8;
