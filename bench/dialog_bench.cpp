@@ -30,12 +30,15 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/Xdamage.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ipc.h>
 #include <sys/resource.h>
+#include <sys/shm.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -273,18 +276,63 @@ class Observer {
     return error == 0 ? pid : -1;
   }
 
-  // The window's pixels; empty when it is gone.
+  // The window's pixels; empty when it is gone. Through shared memory where the server
+  // offers it: over the socket, a dialog's picture took about a millisecond, and reports
+  // that came in the meantime were read (and timed) only after it, which made a larger window
+  // seem painted later than a small one.
   std::vector<char> picture(Window window) {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display_, window, &attributes)) return {};
-    XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    const auto width = static_cast<unsigned>(attributes.width);
+    const auto height = static_cast<unsigned>(attributes.height);
+    if (XImage* image = sharedImage(attributes.visual, attributes.depth, width, height)) {
+      std::vector<char> pixels;
+      if (XShmGetImage(display_, window, image, 0, 0, AllPlanes)) {
+        pixels.assign(
+            image->data,
+            image->data + static_cast<std::ptrdiff_t>(image->bytes_per_line) * image->height);
+      }
+      image->data = nullptr;  // the segment's, not the image's
+      XDestroyImage(image);
+      return pixels;
+    }
+    XImage* image = XGetImage(display_, window, 0, 0, width, height, AllPlanes, ZPixmap);
     if (image == nullptr) return {};
     std::vector<char> pixels(
         image->data,
         image->data + static_cast<std::ptrdiff_t>(image->bytes_per_line) * image->height);
     XDestroyImage(image);
     return pixels;
+  }
+
+  // An image of the window's size on the shared segment (made once, as large as the screen);
+  // null without MIT-SHM.
+  XImage* sharedImage(Visual* visual, int depth, unsigned width, unsigned height) {
+    if (!shmTried_) {
+      shmTried_ = true;
+      const auto bytes =
+          static_cast<std::size_t>(DisplayWidth(display_, DefaultScreen(display_))) *
+          static_cast<std::size_t>(DisplayHeight(display_, DefaultScreen(display_))) * 4;
+      if (XShmQueryExtension(display_) &&
+          (shm_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600)) >= 0) {
+        shm_.shmaddr = static_cast<char*>(shmat(shm_.shmid, nullptr, 0));
+        shm_.readOnly = False;
+        shmReady_ = shm_.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(display_, &shm_);
+        XSync(display_, False);
+        shmctl(shm_.shmid, IPC_RMID, nullptr);  // gone once both sides let go
+        shmBytes_ = bytes;
+      }
+    }
+    if (!shmReady_) return nullptr;
+    XImage* image = XShmCreateImage(display_, visual, static_cast<unsigned>(depth), ZPixmap,
+                                    nullptr, &shm_, width, height);
+    if (image == nullptr) return nullptr;
+    if (static_cast<std::size_t>(image->bytes_per_line) * image->height > shmBytes_) {
+      XDestroyImage(image);
+      return nullptr;
+    }
+    image->data = shm_.shmaddr;
+    return image;
   }
 
   // Asks the window to close as a window manager's close box would, then insists; returns
@@ -322,6 +370,10 @@ class Observer {
   Window root_;
   int damageEvent_;
   Damage damage_;
+  XShmSegmentInfo shm_{};
+  bool shmTried_ = false;
+  bool shmReady_ = false;
+  std::size_t shmBytes_ = 0;
   Atom deleteWindow_;
   Atom protocols_;
 };

@@ -4,7 +4,8 @@
 # XOpenDisplay, the connection itself, and from the connection to the request that maps the
 # window. No program is changed or rebuilt for it, and both are timed alike. Needs root (perf
 # probe); DIALOG_BENCH_HOMES=kept measures later starts, as in dialog_bench.
-# Usage: bench/dialog_timeline.sh [ROUNDS]
+# Usage: bench/dialog_timeline.sh [ROUNDS [OTHER-ZKGETMACHID]]   (another build of the dialog,
+# an older one say, runs in the same rounds)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-31}
@@ -15,6 +16,7 @@ done
 source bench/common.sh
 bench_build ZKGetMachId
 program=$(realpath "$build/app/ZKGetMachId")
+other=${2:+$(realpath "$2")}
 libx11=$(ldconfig -p | awk '/libX11\.so\.6 .*x86-64/ {print $NF; exit}')
 
 work=$(mktemp -d)
@@ -54,13 +56,15 @@ one() {
 
 one warm-up "$program" >/dev/null
 one warm-up xlogo >/dev/null
+[[ -n $other ]] && one warm-up "$other" >/dev/null
 for round in $(seq "$rounds"); do
   if ((round % 2)); then one ZKGetMachId "$program"; one xlogo xlogo
   else one xlogo xlogo; one ZKGetMachId "$program"; fi
+  [[ -z $other ]] || one other "$other"
 done >"$work/times"
 echo "dialog_timeline: $rounds rounds, medians in ms (p25 to p75), Xvfb without a window manager," \
   "${DIALOG_BENCH_HOMES:-fresh} homes"
-for name in ZKGetMachId xlogo; do
+for name in ZKGetMachId xlogo ${other:+other}; do
   printf '%-12s' "$name"
   for column in 2 3 4; do
     awk -v n="$name" -v c="$column" '$1 == n { print $c }' "$work/times" | sort -n | awk -v c="$column" '
