@@ -22,6 +22,18 @@ atspi_enter() {
     bash "$@"
 }
 
+# atspi_work: inside the session, the shared checks and a work folder: work, out and err, the
+# dialog's title, and pids, the processes the test ends.
+atspi_work() {
+  source "$(dirname "${BASH_SOURCE[0]}")/cli_checks.sh"
+  source "$(dirname "${BASH_SOURCE[0]}")/x11_checks.sh"
+  work=$(mktemp -d)
+  out=$work/out
+  err=$work/err
+  title='Maschinenkennung auslesen'
+  pids=()
+}
+
 # atspi_bus_up DIR: starts the accessibility bus (its log and XDG_RUNTIME_DIR in DIR, its pid
 # in pids) and waits for it; false when it does not come up in 10 s. Needs x11_checks.sh.
 atspi_bus_up() {

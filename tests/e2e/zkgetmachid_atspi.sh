@@ -17,13 +17,7 @@ atspi_require "$program"
   { echo "skipped: pyatspi for $python (python3-pyatspi) is not installed"; exit 77; }
 atspi_enter "$0" "$@"
 
-source "$here/cli_checks.sh"
-source "$here/x11_checks.sh"
-work=$(mktemp -d)
-out=$work/out
-err=$work/err
-title='Maschinenkennung auslesen'
-pids=()
+atspi_work
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   rm -rf "$work"

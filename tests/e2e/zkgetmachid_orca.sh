@@ -17,17 +17,11 @@ atspi_require "$program"
 command -v orca >/dev/null || { echo "skipped: orca is not installed"; exit 77; }
 atspi_enter "$0" "$@"
 
-source "$here/cli_checks.sh"
-source "$here/x11_checks.sh"
-work=$(mktemp -d)
-out=$work/out
-err=$work/err
+atspi_work
 log=$work/orca.log
-title='Maschinenkennung auslesen'
 # What Orca says, in UTF-8 as it gets the texts over AT-SPI.
 first='Kopiert Ihre Maschinenkennung in die Zwischenablage.'
 second=$'F\xc3\xbcgen Sie diese bitte in das Anforderungsformular (Testversion) ein.'
-pids=()
 orca_pid=
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
