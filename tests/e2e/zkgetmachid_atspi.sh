@@ -35,13 +35,9 @@ fi
 id=$("$zkmachid")
 expected=$(printf '%s\n' "$id" | od -An -tx1 | tr -d ' \n')
 
-"$program" >"$out" 2>"$err" &
-pid=$!
+start_dialog 10
 pids+=("$pid")
-until_ok 10 has_window "$title"
-win=$(window_named "$title")
 check "the dialog appears" [ -n "$win" ] || exit 1
-xdotool windowfocus --sync "$win" 2>/dev/null
 eval "$(xwininfo -id "$win" | awk -F: '
   /Absolute upper-left X/ { printf "wx=%d\n", $2 }
   /Absolute upper-left Y/ { printf "wy=%d\n", $2 }

@@ -76,13 +76,9 @@ fi
 id=$("$zkmachid")
 expected=$(printf '%s\n' "$id" | od -An -tx1)
 
-"$program" >"$out" 2>"$err" &
-pid=$!
+start_dialog 30
 pids+=("$pid")
-until_ok 30 has_window "$title"
-win=$(window_named "$title")
 check "the dialog appears" [ -n "$win" ] || exit 1
-xdotool windowfocus --sync "$win" 2>/dev/null
 
 check "Orca speaks the dialog's title and its texts" \
   until_ok 30 spoken "$title dialog $first $second"

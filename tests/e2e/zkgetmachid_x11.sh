@@ -30,14 +30,6 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 clipboard_is() { [[ "$(xclip -o -selection clipboard -t "$1" 2>/dev/null | od -An -tx1)" == "$2" ]]; }
 
-# start: runs the program in the background until its dialog is up; sets pid and win.
-start() {
-  "$program" "$@" >"$out" 2>"$err" &
-  pid=$!
-  win=
-  until_ok 10 has_window "$title" && win=$(window_named "$title")
-  [[ -n $win ]] && xdotool windowfocus --sync "$win" 2>/dev/null
-}
 click_at() { xdotool mousemove "$1" "$2" click "${3:-1}"; }
 
 id=$("$zkmachid")
@@ -51,7 +43,7 @@ check "no display: the dialog error on stderr" grep -qF 'can`t create dialog' "$
 check "no display: the hint names zkmachid" grep -qF zkmachid "$err"
 check "no display: nothing on stdout" [ ! -s "$out" ]
 
-start
+start_dialog 10
 check "the dialog appears" [ -n "$win" ]
 geometry=$(xwininfo -id "${win:-0}")
 check "at (720, 444) on 1920 x 1080" \
@@ -96,7 +88,7 @@ check "nothing on stdout or stderr" [ ! -s "$out" -a ! -s "$err" ]
 check "the clipboard outlives the program" until_ok 5 clipboard_is UTF8_STRING "$expected"
 
 # The mouse: the button (client row 5 of the cell grid) and the status bar's first part.
-start
+start_dialog 10
 if [[ -n $win ]]; then
   eval "$(xdotool getwindowgeometry --shell "$win")"
   button_x=$((X + 40))
@@ -120,19 +112,19 @@ if [[ -n $win ]]; then
   check "a click on the menu item OK ends the program with 0" [ "$status" -eq 0 ]
 fi
 
-start
+start_dialog 10
 xdotool key alt+o
 finish
 check "Alt+O ends the program with 0" [ "$status" -eq 0 ]
 
-start
+start_dialog 10
 xdotool key F10 Return
 finish
 check "F10, Enter ends the program with 0" [ "$status" -eq 0 ]
 
 # A signal while the hint box is up closes the box, then the dialog, and the text stays.
 printf 'anderes' | xclip -selection clipboard
-start
+start_dialog 10
 xdotool key Return
 until_ok 10 has_window Zentik
 kill -TERM "$pid"
@@ -141,7 +133,7 @@ check "SIGTERM closes the box and the dialog in order: status 0" [ "$status" -eq
 check "... and the copied text stays pasteable" until_ok 5 clipboard_is UTF8_STRING "$expected"
 
 # A second copy while the first runs: an error box, then 0; the first stays.
-start
+start_dialog 10
 first=$pid
 "$program" >"$work/second.out" 2>"$work/second.err" &
 second=$!
