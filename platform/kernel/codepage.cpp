@@ -34,11 +34,7 @@ const char* ctypeLocaleName() {
   return "C";
 }
 
-// Whether a locale's name states its code set ("de_DE.UTF-8@euro"), as the name of an
-// installed locale does for the character set it was made with.
-bool nameHasCodeset(const char* name) { return std::strchr(name, '.') != nullptr; }
-
-// Its name's code set part ("de_DE.UTF-8@euro").
+// Whether a locale name's code set part ("de_DE.UTF-8@euro") is UTF-8.
 bool nameSaysUtf8(const char* name) {
   const char* dot = std::strchr(name, '.');
   if (dot == nullptr) return false;
@@ -50,13 +46,8 @@ bool nameSaysUtf8(const char* name) {
   return codeset == "utf8";
 }
 
-// Asks the C library about the locale that the environment names now. A name that states
-// its code set, and the C locale (ASCII), answer without it: building a locale reads the
-// alias file and maps the character set's tables.
-bool localeIsUtf8Uncached() {
-  const char* name = ctypeLocaleName();
-  if (nameHasCodeset(name)) return nameSaysUtf8(name);
-  if (std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0) return false;
+// The C library's answer for the locale the environment names now.
+bool builtLocaleIsUtf8() {
   locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
   if (locale == static_cast<locale_t>(0)) return false;  // not installed, no code set named
   bool utf8 = std::strcmp(nl_langinfo_l(CODESET, locale), "UTF-8") == 0;
@@ -76,18 +67,22 @@ std::string utf8FromCp1252(std::string_view text) {
   return result;
 }
 
-// Building a locale reads the alias file and maps the character set's tables every time,
-// and one start asks several times (each argument, the console), so the answer is kept
-// with the locale name it was given for and asked again only when that name changes.
 bool localeIsUtf8() {
+  const char* name = ctypeLocaleName();
+  // A name that states its code set ("de_DE.UTF-8") says what an installed locale of that
+  // name was made with, and the C locale is ASCII: neither needs the locale built.
+  if (std::strchr(name, '.') != nullptr) return nameSaysUtf8(name);
+  if (std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0) return false;
+  // Any other name ("de_DE", an alias): building the locale reads the alias file and maps
+  // the character set's tables, and one start asks several times (each argument, the
+  // console), so the answer is kept with the name it was given for.
   static std::mutex guard;
   static std::string answeredName;
   static bool answered = false;
   static bool utf8 = false;
-  const std::string name = ctypeLocaleName();
   const std::lock_guard<std::mutex> lock(guard);
-  if (!answered || name != answeredName) {
-    utf8 = localeIsUtf8Uncached();
+  if (!answered || answeredName != name) {
+    utf8 = builtLocaleIsUtf8();
     answeredName = name;
     answered = true;
   }
